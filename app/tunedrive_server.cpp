@@ -1,0 +1,2 @@
+// The room server host.
+int main() { return 0; }
