@@ -1,2 +1,4 @@
 // The room server host.
-int main() { return 0; }
+int main() {
+    return 0;
+}

@@ -4,10 +4,14 @@ namespace engine {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-        case LogLevel::Exception: return "exception";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Exception:
+            return "exception";
     }
     return "info";
 }
@@ -17,10 +21,12 @@ void Log::Write(LogLevel level, std::string_view text) {
     {
         std::lock_guard lock(mutex_);
         if (!enabled_) return;
-        for (auto& [id, sink] : sinks_) sinks.push_back(sink);
+        for (auto& [id, sink] : sinks_)
+            sinks.push_back(sink);
     }
     LogLine line{level, std::string(text)};
-    for (auto& sink : sinks) sink(line);
+    for (auto& sink : sinks)
+        sink(line);
 }
 
 int Log::AddSink(Sink sink) {
@@ -49,9 +55,13 @@ LogCapture::LogCapture(Log& log) : log_(log) {
     id_ = log_.AddSink([this](const LogLine& line) { lines_.push_back(line); });
 }
 
-LogCapture::~LogCapture() { log_.RemoveSink(id_); }
+LogCapture::~LogCapture() {
+    log_.RemoveSink(id_);
+}
 
-bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+bool LogCapture::Contains(std::string_view fragment) const {
+    return Count(fragment) > 0;
+}
 
 int LogCapture::Count(std::string_view fragment) const {
     int n = 0;

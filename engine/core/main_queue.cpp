@@ -13,7 +13,8 @@ int MainThreadQueue::Drain() {
         std::lock_guard lock(mutex_);
         items.swap(items_);
     }
-    for (auto& fn : items) fn();
+    for (auto& fn : items)
+        fn();
     return static_cast<int>(items.size());
 }
 

@@ -34,6 +34,8 @@ struct Color {
                 x.a + (y.a - x.a) * t};
     }
 };
-inline Color operator*(float s, Color c) { return c * s; }
+inline Color operator*(float s, Color c) {
+    return c * s;
+}
 
 }  // namespace engine

@@ -99,8 +99,8 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
     float s = std::sin(theta);
     float wa = std::sin((1 - t) * theta) / s;
     float wb = std::sin(t * theta) / s;
-    return Normalize({a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb,
-                      a.w * wa + b.w * wb});
+    return Normalize(
+        {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb});
 }
 
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
@@ -119,7 +119,8 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     Vector3 r = Vector3::Cross(up, f).normalized();
     if (r.sqrMagnitude() == 0.0f) {
         // Forward parallel to up: pick any perpendicular right.
-        r = Vector3::Cross(std::fabs(f.y) < 0.9f ? Vector3::up() : Vector3::forward(), f).normalized();
+        r = Vector3::Cross(std::fabs(f.y) < 0.9f ? Vector3::up() : Vector3::forward(), f)
+                .normalized();
     }
     Vector3 u = Vector3::Cross(f, r);
     // Columns r, u, f form the rotation matrix.

@@ -16,7 +16,9 @@ struct Quaternion {
     static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
     static Quaternion FromToRotation(Vector3 from, Vector3 to);
     static Quaternion Inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
-    static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    static float Dot(Quaternion a, Quaternion b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
     // Angle in degrees between two rotations.
     static float Angle(Quaternion a, Quaternion b);
     static Quaternion Lerp(Quaternion a, Quaternion b, float t);

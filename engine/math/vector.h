@@ -33,7 +33,9 @@ struct Vector2 {
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
     }
 };
-inline Vector2 operator*(float s, Vector2 v) { return v * s; }
+inline Vector2 operator*(float s, Vector2 v) {
+    return v * s;
+}
 
 struct Vector3 {
     float x = 0, y = 0, z = 0;
@@ -81,7 +83,9 @@ struct Vector3 {
     }
     static Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
-    static Vector3 Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+    static Vector3 Lerp(Vector3 a, Vector3 b, float t) {
+        return LerpUnclamped(a, b, Mathf::Clamp01(t));
+    }
     static Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) {
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
     }
@@ -126,7 +130,9 @@ struct Vector3 {
     static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
                               float maxSpeed, float deltaTime);
 };
-inline Vector3 operator*(float s, Vector3 v) { return v * s; }
+inline Vector3 operator*(float s, Vector3 v) {
+    return v * s;
+}
 
 struct Vector4 {
     float x = 0, y = 0, z = 0, w = 0;

@@ -1,0 +1,49 @@
+#include "engine/core/component.h"
+
+#include "engine/core/gameobject.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
+
+World& Component::world() const {
+    return gameObject_->world();
+}
+
+const std::string& Component::tag() const {
+    static const std::string none;
+    return gameObject_ ? gameObject_->tag() : none;
+}
+
+bool Component::CompareTag(const std::string& t) const {
+    return gameObject_ && gameObject_->CompareTag(t);
+}
+
+void Component::set_enabled(bool value) {
+    if (enabled_ == value) return;
+    enabled_ = value;
+    if (gameObject_) gameObject_->world().OnComponentEnabledChanged(this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && awoken_ && alive() && gameObject_ && gameObject_->activeInHierarchy();
+}
+
+RoutineHandle Component::StartCoroutine(Coroutine routine) {
+    return world().StartRoutine(this, std::move(routine));
+}
+
+void Component::StopCoroutine(const RoutineHandle& handle) {
+    world().StopRoutine(handle);
+}
+
+void Component::StopAllCoroutines() {
+    world().StopRoutinesOf(this);
+}
+
+}  // namespace engine
