@@ -1,0 +1,818 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <cassert>
+#include <stdexcept>
+
+// Until the preference store and the random source land, the World carries placeholders.
+#if __has_include("engine/core/prefs.h")
+#include "engine/core/prefs.h"
+#else
+namespace engine {
+class PlayerPrefs {
+public:
+    static std::unique_ptr<PlayerPrefs> InMemory() { return std::make_unique<PlayerPrefs>(); }
+    static std::unique_ptr<PlayerPrefs> OpenFile(const std::string&, Log&) {
+        return std::make_unique<PlayerPrefs>();
+    }
+    void Save() {}
+};
+}  // namespace engine
+#endif
+#if __has_include("engine/core/random.h")
+#include "engine/core/random.h"
+#else
+namespace engine {
+class Random {
+public:
+    void Seed(unsigned) {}
+};
+}  // namespace engine
+#endif
+
+namespace engine {
+
+namespace {
+thread_local World* g_current = nullptr;
+
+std::string DescribeException(std::exception_ptr e) {
+    try {
+        if (e) std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return ex.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+    return "no exception";
+}
+}  // namespace
+
+void ReportUnobservedTaskException(std::exception_ptr error) {
+    if (World* w = World::Current()) w->log().Exception(DescribeException(error));
+}
+
+World* World::Current() {
+    return g_current;
+}
+
+World& World::Require() {
+    if (!g_current) throw std::logic_error("no current World on this thread");
+    return *g_current;
+}
+
+World::Scope::Scope(World& w) : previous_(g_current) {
+    g_current = &w;
+}
+World::Scope::~Scope() {
+    g_current = previous_;
+}
+
+World::World(WorldOptions options)
+    : options_(std::move(options)), scheduler_(*this), frameTime_(options_.frameTime) {
+    Scope scope(*this);
+    if (options_.prefsPath.empty())
+        prefs_ = PlayerPrefs::InMemory();
+    else
+        prefs_ = PlayerPrefs::OpenFile(options_.prefsPath, log_);
+    random_ = std::make_unique<Random>();
+    if (options_.seed) random_->Seed(*options_.seed);
+    scheduler_.set_mode(options_.scheduler);
+    buildList_ = options_.buildList;
+}
+
+World::~World() {
+    Scope scope(*this);
+    scheduler_.Shutdown();
+    // Every object goes, persistent ones too, with their OnDisable/OnDestroy.
+    for (auto& go : objects_)
+        if (!go->isAsset_ && go->alive() && !go->transform()->parent()) MarkDeadRecursive(go.get());
+    for (auto& go : objects_)
+        if (!go->isAsset_ && !go->transform()->parent()) destroyQueue_.push_back(go.get());
+    ProcessDestroyed();
+    routines_.clear();
+    // Statics go in reverse order of creation; they may hold references to each other.
+    for (auto it = staticsOrder_.rbegin(); it != staticsOrder_.rend(); ++it)
+        statics_.erase(*it);
+    objects_.clear();
+}
+
+// ----------------------------------------------------------------------------- frames
+
+void World::Step() {
+    Step(frameTime_);
+}
+
+void World::Step(float dt) {
+    Scope scope(*this);
+    ++frameCount_;
+    unscaledDeltaTime_ = dt;
+    unscaledTime_ += dt;
+    deltaTime_ = dt * timeScale_;
+    time_ += deltaTime_;
+
+    // 1. work from other threads and the network
+    mainQueue_.Drain();
+    scheduler_.Tick();
+    RunPhase(FramePhase::PreFrame);
+
+    // 2. pending Start calls (a snapshot: what these create starts next frame)
+    {
+        auto queue = std::move(startQueue_);
+        startQueue_.clear();
+        for (auto& ref : queue) {
+            Component* c = ref.get();
+            if (!c || c->started_) continue;
+            if (!c->isActiveAndEnabled()) {
+                startQueue_.push_back(ref);
+                continue;
+            }
+            c->started_ = true;
+            c->startQueued_ = false;
+            SafeCall(c, &Component::Start, "Start");
+        }
+    }
+
+    // 3. fixed steps as the accumulated time asks
+    fixedAccumulator_ += deltaTime_;
+    int guard = 0;
+    while (fixedAccumulator_ + 1e-7 >= fixedDeltaTime_ && guard++ < 16) {
+        fixedAccumulator_ -= fixedDeltaTime_;
+        FixedStep();
+    }
+    if (guard >= 16) fixedAccumulator_ = 0;
+
+    // 4. Update, then routines
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Component* c = behaviours_[i];
+        if (c->started_ && c->isActiveAndEnabled()) SafeCall(c, &Component::Update, "Update");
+    }
+    RunRoutines(WaitKind::Frame);
+
+    // 5. LateUpdate
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Component* c = behaviours_[i];
+        if (c->started_ && c->isActiveAndEnabled())
+            SafeCall(c, &Component::LateUpdate, "LateUpdate");
+    }
+
+    // 6. end of frame, destruction, scene load
+    RunRoutines(WaitKind::EndOfFrame);
+    for (auto& d : delayedDestroy_)
+        if (d.target && time_ + 1e-9 >= d.at) {
+            Object* o = d.target.get();
+            d.target.reset();
+            Destroy(o);
+        }
+    std::erase_if(delayedDestroy_, [](const DelayedDestroy& d) { return !d.target; });
+    ProcessDestroyed();
+    for (auto& op : asyncLoads_)
+        if (!op->isDone && !pendingLoad_) {
+            // An asynchronous load completes one frame after it was asked for.
+            if (op->progress < 0.5f)
+                op->progress = 0.5f;
+            else
+                pendingLoad_ = op->buildIndex;
+        }
+    if (pendingLoad_) {
+        int index = *pendingLoad_;
+        pendingLoad_.reset();
+        ApplySceneLoad(index);
+        for (auto& op : asyncLoads_)
+            if (!op->isDone && op->buildIndex == index && op->progress >= 0.5f) {
+                op->isDone = true;
+                op->progress = 1.0f;
+            }
+        std::erase_if(asyncLoads_, [](const auto& op) { return op->isDone; });
+    }
+}
+
+void World::StepFrames(int frames) {
+    for (int i = 0; i < frames && !quit_; ++i)
+        Step();
+}
+
+void World::StepSeconds(float seconds) {
+    double end = unscaledTime_ + seconds - 1e-6;
+    while (unscaledTime_ < end && !quit_)
+        Step();
+}
+
+bool World::StepUntil(const std::function<bool()>& pred, float maxSeconds) {
+    double end = unscaledTime_ + maxSeconds;
+    while (true) {
+        {
+            Scope scope(*this);
+            if (pred()) return true;
+        }
+        if (unscaledTime_ >= end || quit_) return false;
+        Step();
+    }
+}
+
+void World::FixedStep() {
+    ++fixedSeq_;
+    inFixed_ = true;
+    fixedTime_ += fixedDeltaTime_;
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Component* c = behaviours_[i];
+        if (c->started_ && c->isActiveAndEnabled())
+            SafeCall(c, &Component::FixedUpdate, "FixedUpdate");
+    }
+    RunPhase(FramePhase::FixedStep);
+    RunRoutines(WaitKind::Fixed);
+    inFixed_ = false;
+}
+
+void World::RunPhase(FramePhase phase) {
+    std::vector<std::function<void()>> fns;
+    for (auto& h : hooks_)
+        if (h.phase == phase) fns.push_back(h.fn);
+    for (auto& fn : fns)
+        fn();
+}
+
+int World::AddHook(FramePhase phase, std::function<void()> fn) {
+    int id = nextHook_++;
+    hooks_.push_back({id, phase, std::move(fn)});
+    return id;
+}
+
+void World::RemoveHook(int id) {
+    std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+}
+
+void World::SafeCall(Component* c, void (Component::*fn)(), const char* what) {
+    try {
+        (c->*fn)();
+    } catch (const std::exception& e) {
+        log_.Exception(std::string(what) + " of " + c->TypeName() + ": " + e.what());
+    }
+}
+
+// ----------------------------------------------------------------------------- application
+
+void World::Quit() {
+    if (quit_) return;
+    Scope scope(*this);
+    for (size_t i = 0; i < behaviours_.size(); ++i)
+        if (behaviours_[i]->alive())
+            SafeCall(behaviours_[i], &Component::OnApplicationQuit, "OnApplicationQuit");
+    prefs_->Save();
+    quit_ = true;
+}
+
+void World::Pause(bool paused) {
+    Scope scope(*this);
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Component* c = behaviours_[i];
+        if (c->isActiveAndEnabled()) {
+            try {
+                c->OnApplicationPause(paused);
+            } catch (const std::exception& e) {
+                log_.Exception(e.what());
+            }
+        }
+    }
+    if (paused) prefs_->Save();
+}
+
+void World::Focus(bool focused) {
+    Scope scope(*this);
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Component* c = behaviours_[i];
+        if (c->isActiveAndEnabled()) {
+            try {
+                c->OnApplicationFocus(focused);
+            } catch (const std::exception& e) {
+                log_.Exception(e.what());
+            }
+        }
+    }
+}
+
+// ----------------------------------------------------------------------------- objects
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+    auto go = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* raw = go.get();
+    objects_.push_back(std::move(go));
+    if (parent) {
+        raw->isAsset_ = parent->gameObject()->isAsset_;
+        parent->AttachChild(raw->transform(), parent->childCount());
+    }
+    return raw;
+}
+
+GameObject* World::CreateAsset(std::string name) {
+    GameObject* go = CreateObject(std::move(name));
+    go->isAsset_ = true;
+    return go;
+}
+
+void World::OnComponentAttached(Component* c) {
+    GameObject* go = c->gameObject();
+    if (go->isAsset_) return;
+    if (dynamic_cast<Transform*>(c) == nullptr) behaviours_.push_back(c);
+    if (deferDepth_ > 0) {
+        pendingAwake_.push_back(c);
+        return;
+    }
+    if (go->activeInHierarchy()) Activate(c);
+}
+
+void World::Activate(Component* c) {
+    if (!c->alive() || c->gameObject()->isAsset_) return;
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        SafeCall(c, &Component::Awake, "Awake");
+        // Awake may have destroyed or deactivated the object.
+        if (!c->alive() || !c->gameObject()->activeInHierarchy()) return;
+    }
+    if (c->enabled_ && !c->enableCalled_) {
+        c->enableCalled_ = true;
+        SafeCall(c, &Component::OnEnable, "OnEnable");
+        if (!c->started_ && !c->startQueued_) {
+            c->startQueued_ = true;
+            startQueue_.push_back(Ref<Component>(c));
+        }
+    }
+}
+
+void World::Deactivate(Component* c) {
+    if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        SafeCall(c, &Component::OnDisable, "OnDisable");
+    }
+}
+
+void World::OnComponentEnabledChanged(Component* c) {
+    GameObject* go = c->gameObject();
+    if (go->isAsset_ || !c->awoken_ || !go->activeInHierarchy() || !c->alive()) return;
+    if (c->enabled_)
+        Activate(c);
+    else
+        Deactivate(c);
+}
+
+void World::OnActiveChanged(GameObject* go, bool wasActiveInHierarchy) {
+    if (go->isAsset_) return;
+    bool now = go->activeInHierarchy();
+    if (now == wasActiveInHierarchy) return;
+    SetActiveRecursive(go, now, true);
+}
+
+void World::SetActiveRecursive(GameObject* go, bool active, bool isRoot) {
+    // Children whose own flag is off do not change state with their parent.
+    if ((!isRoot && !go->activeSelf_) || !go->alive()) return;
+    auto& comps = go->components_;
+    if (active) {
+        for (size_t i = 0; i < comps.size(); ++i) {
+            Component* c = comps[i].get();
+            if (std::find(pendingAwake_.begin(), pendingAwake_.end(), c) != pendingAwake_.end())
+                continue;
+            if (!go->activeInHierarchy()) return;
+            Activate(c);
+        }
+    } else {
+        for (size_t i = 0; i < comps.size(); ++i) {
+            Component* c = comps[i].get();
+            StopRoutinesOf(c);
+            Deactivate(c);
+        }
+    }
+    auto children = go->transform()->children();
+    for (Transform* t : children)
+        SetActiveRecursive(t->gameObject(), active, false);
+}
+
+void World::FlushPendingAwake() {
+    auto pending = std::move(pendingAwake_);
+    pendingAwake_.clear();
+    for (Component* c : pending)
+        if (c->alive() && c->gameObject()->activeInHierarchy()) Activate(c);
+}
+
+GameObject* World::CloneRecursive(const GameObject* original, Transform* parent,
+                                  CloneContext& ctx) {
+    GameObject* copy = CreateObject(original->name(), nullptr);
+    ctx.Map(original, copy);
+    ctx.Map(original->transform(), copy->transform());
+    copy->tag_ = original->tag_;
+    copy->layer_ = original->layer_;
+    copy->activeSelf_ = original->activeSelf_;
+    Transform* t = copy->transform();
+    const Transform* ot = original->transform();
+    t->localPosition_ = ot->localPosition_;
+    t->localRotation_ = ot->localRotation_;
+    t->localScale_ = ot->localScale_;
+    if (parent) parent->AttachChild(t, parent->childCount());
+    for (size_t i = 1; i < original->components_.size(); ++i) {
+        const Component* oc = original->components_[i].get();
+        if (!oc->alive()) continue;
+        copy->AddComponentCopy(*oc);
+    }
+    for (Transform* child : ot->children())
+        if (child->gameObject()->alive()) CloneRecursive(child->gameObject(), t, ctx);
+    return copy;
+}
+
+GameObject* World::Instantiate(const GameObject* original, Transform* parent) {
+    if (!original || !original->alive()) return nullptr;
+    Scope scope(*this);
+    ++deferDepth_;
+    GameObject* copy;
+    {
+        CloneContext ctx;
+        copy = CloneRecursive(original, nullptr, ctx);
+        ctx.Fixup();
+    }
+    if (!original->isAsset_)
+        copy->set_name(original->name() + "(Clone)");
+    else
+        copy->set_name(original->name() + "(Clone)");
+    if (parent) parent->AttachChild(copy->transform(), parent->childCount());
+    --deferDepth_;
+    if (deferDepth_ == 0) FlushPendingAwake();
+    return copy;
+}
+
+GameObject* World::Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
+                               Transform* parent) {
+    if (!original || !original->alive()) return nullptr;
+    Scope scope(*this);
+    ++deferDepth_;
+    GameObject* copy;
+    {
+        CloneContext ctx;
+        copy = CloneRecursive(original, nullptr, ctx);
+        ctx.Fixup();
+    }
+    copy->set_name(original->name() + "(Clone)");
+    if (parent) parent->AttachChild(copy->transform(), parent->childCount());
+    copy->transform()->set_position(position);
+    copy->transform()->set_rotation(rotation);
+    --deferDepth_;
+    if (deferDepth_ == 0) FlushPendingAwake();
+    return copy;
+}
+
+void World::MarkDeadRecursive(GameObject* go) {
+    for (auto& c : go->components_) {
+        c->MarkDead();
+        StopRoutinesOf(c.get());
+    }
+    go->MarkDead();
+    for (Transform* t : go->transform()->children())
+        MarkDeadRecursive(t->gameObject());
+}
+
+void World::Destroy(Object* obj, float delay) {
+    if (!obj || !obj->alive()) return;
+    if (delay > 0.0f) {
+        delayedDestroy_.push_back({Ref<Object>(obj), time_ + delay});
+        return;
+    }
+    if (auto* go = dynamic_cast<GameObject*>(obj)) {
+        if (go->isAsset_) return;
+        MarkDeadRecursive(go);
+        destroyQueue_.push_back(go);
+    } else if (auto* c = dynamic_cast<Component*>(obj)) {
+        if (dynamic_cast<Transform*>(c)) return;  // a transform goes only with its object
+        c->MarkDead();
+        StopRoutinesOf(c);
+        destroyComponents_.push_back(c);
+    }
+}
+
+void World::DestroyImmediate(Object* obj) {
+    if (!obj) return;
+    Scope scope(*this);
+    if (auto* go = dynamic_cast<GameObject*>(obj)) {
+        if (go->alive()) MarkDeadRecursive(go);
+        FinalizeDestroy(go);
+        std::erase(destroyQueue_, go);
+        CompactBehaviours();
+        std::erase_if(objects_, [go](const auto& p) { return p.get() == go; });
+    } else if (auto* c = dynamic_cast<Component*>(obj)) {
+        if (dynamic_cast<Transform*>(c)) return;
+        c->MarkDead();
+        StopRoutinesOf(c);
+        destroyComponents_.push_back(c);
+        ProcessDestroyed();
+    }
+}
+
+void World::FinalizeDestroy(GameObject* go) {
+    // Children first so that a parent's OnDestroy still sees its children's state settled.
+    auto children = go->transform()->children();
+    for (Transform* t : children)
+        FinalizeDestroy(t->gameObject());
+    for (auto& c : go->components_) {
+        if (c->destroyCalled_) continue;
+        c->destroyCalled_ = true;
+        Deactivate(c.get());
+        if (c->awoken_) SafeCall(c.get(), &Component::OnDestroy, "OnDestroy");
+    }
+    behavioursDirty_ = true;
+    if (Transform* p = go->transform()->parent()) p->DetachChild(go->transform());
+    for (Transform* t : go->transform()->children())
+        t->parent_ = nullptr;
+    go->transform()->children_.clear();
+}
+
+void World::ProcessDestroyed() {
+    while (!destroyQueue_.empty() || !destroyComponents_.empty()) {
+        auto comps = std::move(destroyComponents_);
+        destroyComponents_.clear();
+        for (Component* c : comps) {
+            if (c->destroyCalled_) continue;
+            c->destroyCalled_ = true;
+            Deactivate(c);
+            if (c->awoken_) SafeCall(c, &Component::OnDestroy, "OnDestroy");
+            behavioursDirty_ = true;
+        }
+        auto gos = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (GameObject* go : gos)
+            FinalizeDestroy(go);
+        CompactBehaviours();
+        for (Component* c : comps) {
+            GameObject* go = c->gameObject();
+            std::erase_if(go->components_, [c](const auto& p) { return p.get() == c; });
+        }
+        std::erase_if(objects_, [](const auto& p) {
+            return !p->alive() && !p->transform()->parent_ && p->transform()->children_.empty() &&
+                   p->components_.front()->destroyCalled_;
+        });
+    }
+}
+
+void World::CompactBehaviours() {
+    if (!behavioursDirty_) return;
+    behavioursDirty_ = false;
+    std::erase_if(behaviours_, [](Component* c) { return c->destroyCalled_; });
+    std::erase_if(pendingAwake_, [](Component* c) { return c->destroyCalled_; });
+}
+
+void World::DontDestroyOnLoad(Object* obj) {
+    GameObject* go = dynamic_cast<GameObject*>(obj);
+    if (!go) {
+        if (auto* c = dynamic_cast<Component*>(obj)) go = c->gameObject();
+    }
+    if (!go) return;
+    // Only a root object can be kept; a child is kept with its root.
+    go->transform()->root()->gameObject()->persistent_ = true;
+}
+
+bool World::Eligible(const Component* c, bool includeInactive) {
+    if (!c->alive() || c->destroyCalled_) return false;
+    return includeInactive || c->gameObject()->activeInHierarchy();
+}
+
+GameObject* World::FindWithTag(const std::string& tag) const {
+    for (auto& go : objects_)
+        if (go->alive() && !go->isAsset_ && go->tag_ == tag && go->activeInHierarchy())
+            return go.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    for (auto& go : objects_)
+        if (go->alive() && !go->isAsset_ && go->tag_ == tag && go->activeInHierarchy())
+            out.push_back(go.get());
+    return out;
+}
+
+GameObject* World::Find(const std::string& nameOrPath) const {
+    if (nameOrPath.find('/') != std::string::npos) {
+        size_t slash = nameOrPath.find('/');
+        std::string rootName = nameOrPath.substr(0, slash);
+        for (auto& go : objects_) {
+            if (!go->alive() || go->isAsset_ || go->transform()->parent() || go->name() != rootName)
+                continue;
+            Transform* t = go->transform()->Find(nameOrPath.substr(slash + 1));
+            if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
+        }
+        return nullptr;
+    }
+    for (auto& go : objects_)
+        if (go->alive() && !go->isAsset_ && go->name() == nameOrPath && go->activeInHierarchy())
+            return go.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::RootObjects() const {
+    std::vector<GameObject*> out;
+    for (auto& go : objects_)
+        if (go->alive() && !go->isAsset_ && !go->transform()->parent()) out.push_back(go.get());
+    return out;
+}
+
+size_t World::objectCount() const {
+    size_t n = 0;
+    for (auto& go : objects_)
+        if (go->alive() && !go->isAsset_) ++n;
+    return n;
+}
+
+// ----------------------------------------------------------------------------- scenes
+
+int World::BuildIndexOf(const std::string& name) const {
+    for (size_t i = 0; i < buildList_.size(); ++i)
+        if (buildList_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+bool World::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
+        log_.Error("Scene with build index " + std::to_string(buildIndex) +
+                   " couldn't be loaded because it is not in the build list");
+        return false;
+    }
+    pendingLoad_ = buildIndex;
+    return true;
+}
+
+bool World::LoadScene(const std::string& name) {
+    int index = BuildIndexOf(name);
+    if (index < 0) {
+        log_.Error("Scene '" + name + "' couldn't be loaded because it is not in the build list");
+        return false;
+    }
+    return LoadScene(index);
+}
+
+std::shared_ptr<AsyncOperation> World::LoadSceneAsync(int buildIndex) {
+    auto op = std::make_shared<AsyncOperation>();
+    op->buildIndex = buildIndex;
+    if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
+        log_.Error("Scene with build index " + std::to_string(buildIndex) +
+                   " couldn't be loaded because it is not in the build list");
+        op->isDone = true;
+        return op;
+    }
+    asyncLoads_.push_back(op);
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name) {
+    int index = BuildIndexOf(name);
+    if (index < 0)
+        log_.Error("Scene '" + name + "' couldn't be loaded because it is not in the build list");
+    return LoadSceneAsync(index);
+}
+
+void World::LoadSceneNow(int buildIndex) {
+    Scope scope(*this);
+    if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
+        log_.Error("Scene with build index " + std::to_string(buildIndex) +
+                   " couldn't be loaded because it is not in the build list");
+        return;
+    }
+    ApplySceneLoad(buildIndex);
+}
+
+void World::UnloadScene() {
+    RunPhase(FramePhase::SceneUnload);
+    for (auto& go : objects_)
+        if (!go->isAsset_ && !go->persistent_ && go->alive() && !go->transform()->parent()) {
+            MarkDeadRecursive(go.get());
+            destroyQueue_.push_back(go.get());
+        }
+    ProcessDestroyed();
+}
+
+void World::ApplySceneLoad(int buildIndex) {
+    UnloadScene();
+    activeScene_ =
+        Scene{buildList_[static_cast<size_t>(buildIndex)].name, buildIndex, nextSceneHandle_++};
+    ++sceneLoads_;
+    ++deferDepth_;
+    try {
+        if (buildList_[static_cast<size_t>(buildIndex)].build)
+            buildList_[static_cast<size_t>(buildIndex)].build(*this);
+    } catch (const std::exception& e) {
+        log_.Exception(std::string("building scene ") + activeScene_.name + ": " + e.what());
+    }
+    --deferDepth_;
+    if (deferDepth_ == 0) FlushPendingAwake();
+    RunPhase(FramePhase::SceneLoaded);
+}
+
+// ----------------------------------------------------------------------------- routines
+
+RoutineHandle World::StartRoutine(Component* owner, Coroutine routine) {
+    if (!routine.valid()) return nullptr;
+    if (!owner || !owner->alive() || !owner->gameObject()->activeInHierarchy()) {
+        log_.Warning(
+            std::string("Coroutine couldn't be started because the game object '") +
+            (owner && owner->gameObject() ? owner->gameObject()->name() : std::string("?")) +
+            "' is inactive!");
+        return nullptr;
+    }
+    auto st = std::make_shared<RoutineState>();
+    st->world = this;
+    st->owner = owner;
+    st->ownerLife = owner->life();
+    st->handle = routine.release();
+    st->handle.promise().state = st.get();
+    routines_.push_back(st);
+    ResumeRoutine(*st);
+    return st;
+}
+
+void World::ResumeRoutine(RoutineState& st) {
+    if (st.done || st.running) return;
+    Scope scope(*this);
+    st.running = true;
+    st.handle.resume();
+    st.running = false;
+    if (st.pendingError) {
+        log_.Exception(std::string("routine of ") +
+                       (st.ownerLife->alive ? st.owner->TypeName() : "?") + ": " +
+                       DescribeException(st.pendingError));
+        st.pendingError = nullptr;
+    }
+    if (st.handle.done() || st.stopRequested) {
+        st.done = true;
+        st.handle.destroy();
+        st.handle = {};
+        st.child.reset();
+        st.task.reset();
+        st.predicate = nullptr;
+    }
+}
+
+void World::StopRoutine(const RoutineHandle& h) {
+    if (!h || h->done) return;
+    if (h->running) {
+        h->stopRequested = true;
+        return;
+    }
+    h->done = true;
+    if (h->handle) h->handle.destroy();
+    h->handle = {};
+    h->child.reset();
+    h->task.reset();
+    h->predicate = nullptr;
+}
+
+void World::StopRoutinesOf(const Component* owner) {
+    for (auto& r : routines_)
+        if (r->owner == owner && !r->done) StopRoutine(r);
+}
+
+void World::RunRoutines(WaitKind phase) {
+    // A snapshot: routines that start or wait again during this pass run on a later pass.
+    auto snapshot = routines_;
+    for (auto& r : snapshot) {
+        if (r->done || r->running) continue;
+        if (!r->ownerLife->alive) {
+            StopRoutine(r);
+            continue;
+        }
+        bool resume = false;
+        switch (phase) {
+            case WaitKind::Frame:
+                switch (r->kind) {
+                    case WaitKind::Frame:
+                        resume = frameCount_ > r->setFrame;
+                        break;
+                    case WaitKind::Seconds:
+                        resume = frameCount_ > r->setFrame && time_ + 1e-9 >= r->wake;
+                        break;
+                    case WaitKind::Realtime:
+                        resume = frameCount_ > r->setFrame && unscaledTime_ + 1e-9 >= r->wake;
+                        break;
+                    case WaitKind::Until:
+                        if (frameCount_ > r->setFrame) resume = r->predicate();
+                        break;
+                    case WaitKind::While:
+                        if (frameCount_ > r->setFrame) resume = !r->predicate();
+                        break;
+                    case WaitKind::Routine:
+                        resume = !r->child || r->child->done;
+                        break;
+                    case WaitKind::Task:
+                        resume = !r->task || r->task->done;
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case WaitKind::EndOfFrame:
+                resume = r->kind == WaitKind::EndOfFrame;
+                break;
+            case WaitKind::Fixed:
+                resume = r->kind == WaitKind::Fixed && fixedSeq_ > r->fixedSeq;
+                break;
+            default:
+                break;
+        }
+        if (resume) ResumeRoutine(*r);
+    }
+    std::erase_if(routines_, [](const RoutineHandle& r) { return r->done; });
+}
+
+}  // namespace engine
