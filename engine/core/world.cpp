@@ -4,31 +4,8 @@
 #include <cassert>
 #include <stdexcept>
 
-// Until the preference store and the random source land, the World carries placeholders.
-#if __has_include("engine/core/prefs.h")
 #include "engine/core/prefs.h"
-#else
-namespace engine {
-class PlayerPrefs {
-public:
-    static std::unique_ptr<PlayerPrefs> InMemory() { return std::make_unique<PlayerPrefs>(); }
-    static std::unique_ptr<PlayerPrefs> OpenFile(const std::string&, Log&) {
-        return std::make_unique<PlayerPrefs>();
-    }
-    void Save() {}
-};
-}  // namespace engine
-#endif
-#if __has_include("engine/core/random.h")
 #include "engine/core/random.h"
-#else
-namespace engine {
-class Random {
-public:
-    void Seed(unsigned) {}
-};
-}  // namespace engine
-#endif
 
 namespace engine {
 
@@ -71,7 +48,7 @@ World::World(WorldOptions options)
     : options_(std::move(options)), scheduler_(*this), frameTime_(options_.frameTime) {
     Scope scope(*this);
     if (options_.prefsPath.empty())
-        prefs_ = PlayerPrefs::InMemory();
+        prefs_ = std::make_unique<PlayerPrefs>(log_);
     else
         prefs_ = PlayerPrefs::OpenFile(options_.prefsPath, log_);
     random_ = std::make_unique<Random>();
