@@ -25,6 +25,9 @@ float Mathf::SmoothDamp(float current, float target, float& velocity, float smoo
 }
 
 double Mathf::Round(double v, int digits) {
+    // Beyond 15 digits the scaled value would overflow or lose the number altogether.
+    digits = Clamp(digits, 0, 15);
+    if (!std::isfinite(v) || std::fabs(v) >= 1e16) return v;
     double scale = std::pow(10.0, digits);
     return std::nearbyint(v * scale) / scale;
 }

@@ -68,11 +68,20 @@ struct Mathf {
     // Rounding to the nearest integer with ties to even (2.5 -> 2, 3.5 -> 4).
     static float Round(float v) { return std::nearbyint(v); }
     static double Round(double v) { return std::nearbyint(v); }
-    static int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
-    // Rounds to `digits` decimals with ties to even, on the double value.
+    static int RoundToInt(float v) { return ToIntSaturated(std::nearbyint(v)); }
+    // Rounds to `digits` decimals (0 to 15) with ties to even, on the double value. Values of
+    // 1e16 and more already are whole numbers and come back unchanged, as do NaN and infinities.
     static double Round(double v, int digits);
-    static int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-    static int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
+    static int FloorToInt(float v) { return ToIntSaturated(std::floor(v)); }
+    static int CeilToInt(float v) { return ToIntSaturated(std::ceil(v)); }
+    // Float to int without undefined behaviour: NaN gives 0, values beyond the int range the
+    // nearest int limit.
+    static int ToIntSaturated(float whole) {
+        if (std::isnan(whole)) return 0;
+        if (whole >= 2147483648.0f) return std::numeric_limits<int>::max();
+        if (whole < -2147483648.0f) return std::numeric_limits<int>::min();
+        return static_cast<int>(whole);
+    }
     static float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
     static float Abs(float v) { return std::fabs(v); }
     static float Min(float a, float b) { return a < b ? a : b; }

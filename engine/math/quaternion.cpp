@@ -41,24 +41,24 @@ Vector3 Quaternion::operator*(Vector3 v) const {
 
 Vector3 Quaternion::eulerAngles() const {
     Quaternion q = Normalize(*this);
+    float r00 = 1 - 2 * (q.y * q.y + q.z * q.z);
+    float r01 = 2 * (q.x * q.y - q.w * q.z);
     float r02 = 2 * (q.x * q.z + q.w * q.y);
     float r12 = 2 * (q.y * q.z - q.w * q.x);
-    float r22 = 1 - 2 * (q.x * q.x + q.y * q.y);
-    float r10 = 2 * (q.x * q.y + q.w * q.z);
-    float r11 = 1 - 2 * (q.x * q.x + q.z * q.z);
     float r20 = 2 * (q.x * q.z - q.w * q.y);
-    float r00 = 1 - 2 * (q.y * q.y + q.z * q.z);
-    float sx = Mathf::Clamp(-r12, -1.0f, 1.0f);
-    float ex = std::asin(sx);
-    float ey, ez;
-    if (std::fabs(sx) < 0.9999f) {
-        ey = std::atan2(r02, r22);
-        ez = std::atan2(r10, r11);
-    } else {
-        // Looking straight up or down: roll folds into yaw.
-        ey = std::atan2(-r20, r00);
-        ez = 0.0f;
-    }
+    float r21 = 2 * (q.y * q.z + q.w * q.x);
+    float r22 = 1 - 2 * (q.x * q.x + q.y * q.y);
+    // |cos pitch|; atan2 keeps the pitch accurate close to straight up or down, where asin
+    // of a value near 1 would not.
+    float cosPitch = std::sqrt(r02 * r02 + r22 * r22);
+    float ex = std::atan2(-r12, cosPitch);
+    // Yaw from the third column while it still carries a direction; at the pole itself the
+    // roll folds into the yaw.
+    float ey = cosPitch > 1e-6f ? std::atan2(r02, r22) : std::atan2(-r20, r00);
+    // Roll from the yaw-free first row (cos roll, -sin roll), which stays well conditioned
+    // near the pole, unlike the second row that shrinks with cos pitch.
+    float cy = std::cos(ey), sy = std::sin(ey);
+    float ez = std::atan2(-(cy * r01 - sy * r21), cy * r00 - sy * r20);
     return {NormalizeAngle(ex * Mathf::Rad2Deg), NormalizeAngle(ey * Mathf::Rad2Deg),
             NormalizeAngle(ez * Mathf::Rad2Deg)};
 }
