@@ -12,17 +12,17 @@ struct Vector2 {
     constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
     static constexpr Vector2 zero() { return {0, 0}; }
     static constexpr Vector2 one() { return {1, 1}; }
-    float sqrMagnitude() const { return x * x + y * y; }
+    constexpr float sqrMagnitude() const { return x * x + y * y; }
     float magnitude() const { return std::sqrt(sqrMagnitude()); }
     Vector2 normalized() const {
         float m = magnitude();
         return m > 1e-5f ? Vector2{x / m, y / m} : zero();
     }
-    Vector2 operator+(Vector2 o) const { return {x + o.x, y + o.y}; }
-    Vector2 operator-(Vector2 o) const { return {x - o.x, y - o.y}; }
-    Vector2 operator-() const { return {-x, -y}; }
-    Vector2 operator*(float s) const { return {x * s, y * s}; }
-    Vector2 operator/(float s) const { return {x / s, y / s}; }
+    constexpr Vector2 operator+(Vector2 o) const { return {x + o.x, y + o.y}; }
+    constexpr Vector2 operator-(Vector2 o) const { return {x - o.x, y - o.y}; }
+    constexpr Vector2 operator-() const { return {-x, -y}; }
+    constexpr Vector2 operator*(float s) const { return {x * s, y * s}; }
+    constexpr Vector2 operator/(float s) const { return {x / s, y / s}; }
     Vector2& operator+=(Vector2 o) { return *this = *this + o; }
     Vector2& operator-=(Vector2 o) { return *this = *this - o; }
     bool operator==(Vector2 o) const { return (*this - o).sqrMagnitude() < 1e-10f; }
@@ -33,7 +33,7 @@ struct Vector2 {
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
     }
 };
-inline Vector2 operator*(float s, Vector2 v) {
+constexpr inline Vector2 operator*(float s, Vector2 v) {
     return v * s;
 }
 
@@ -64,11 +64,11 @@ struct Vector3 {
     void Normalize() { *this = normalized(); }
     bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
-    Vector3 operator+(Vector3 o) const { return {x + o.x, y + o.y, z + o.z}; }
-    Vector3 operator-(Vector3 o) const { return {x - o.x, y - o.y, z - o.z}; }
-    Vector3 operator-() const { return {-x, -y, -z}; }
-    Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
-    Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
+    constexpr Vector3 operator+(Vector3 o) const { return {x + o.x, y + o.y, z + o.z}; }
+    constexpr Vector3 operator-(Vector3 o) const { return {x - o.x, y - o.y, z - o.z}; }
+    constexpr Vector3 operator-() const { return {-x, -y, -z}; }
+    constexpr Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    constexpr Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
     Vector3& operator+=(Vector3 o) { return *this = *this + o; }
     Vector3& operator-=(Vector3 o) { return *this = *this - o; }
     Vector3& operator*=(float s) { return *this = *this * s; }
@@ -77,11 +77,11 @@ struct Vector3 {
     bool operator==(Vector3 o) const { return (*this - o).sqrMagnitude() < 1e-10f; }
     bool operator!=(Vector3 o) const { return !(*this == o); }
 
-    static float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-    static Vector3 Cross(Vector3 a, Vector3 b) {
+    constexpr static float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    constexpr static Vector3 Cross(Vector3 a, Vector3 b) {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
-    static Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+    constexpr static Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
     static Vector3 Lerp(Vector3 a, Vector3 b, float t) {
         return LerpUnclamped(a, b, Mathf::Clamp01(t));
@@ -130,7 +130,7 @@ struct Vector3 {
     static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
                               float maxSpeed, float deltaTime);
 };
-inline Vector3 operator*(float s, Vector3 v) {
+constexpr inline Vector3 operator*(float s, Vector3 v) {
     return v * s;
 }
 
