@@ -1,0 +1,66 @@
+#pragma once
+// Audio sources: a clip played, stopped, looped or fired once, and the settings the game writes.
+// Playback is bookkeeping on the World's unscaled clock: a clip that does not loop stops playing
+// once its length has passed. Nothing is heard.
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/component.h"
+
+namespace engine {
+
+class AudioSource : public Component {
+    ENGINE_COMPONENT(AudioSource)
+public:
+    AudioSource() = default;
+    // A copy keeps clip and settings; it is not playing and has played nothing.
+    AudioSource(const AudioSource& other);
+
+    AudioClipPtr clip;
+    bool playOnAwake = true;
+    bool loop = false;
+    bool mute = false;
+    float pitch = 1.0f;
+
+    float volume() const { return volume_; }
+    void set_volume(float v);  // kept in [0, 1]
+    // 0: plain 2D sound, 1: fully positioned in 3D. Kept in [0, 1].
+    float spatialBlend() const { return spatialBlend_; }
+    void set_spatialBlend(float v);
+
+    // Plays the clip from its start (again, when it was playing). A source not in use (disabled
+    // or on an inactive object) refuses with a warning; without a clip nothing plays.
+    void Play();
+    void Stop();
+    void Pause();
+    void UnPause();
+    // Fires a clip once over whatever plays; does not change clip or isPlaying.
+    void PlayOneShot(const AudioClipPtr& oneShot, float volumeScale = 1.0f);
+
+    bool isPlaying() const;
+    // Seconds into the current play (0 when not playing).
+    float time() const;
+
+    // Bookkeeping for tests and the host's transcript.
+    int playCount() const { return playCount_; }
+    int stopCount() const { return stopCount_; }
+    const std::vector<std::string>& oneShots() const { return oneShots_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    double Now() const;
+    float volume_ = 1.0f;
+    float spatialBlend_ = 0.0f;
+    bool playing_ = false;
+    bool paused_ = false;
+    double startedAt_ = 0;
+    double pausedAt_ = 0;
+    int playCount_ = 0;
+    int stopCount_ = 0;
+    std::vector<std::string> oneShots_;
+};
+
+}  // namespace engine
