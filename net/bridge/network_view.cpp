@@ -1,0 +1,82 @@
+#include "net/bridge/network_view.h"
+
+#include "engine/core/world.h"
+#include "net/bridge/network.h"
+
+namespace net {
+
+int NetworkView::OwnerActorNr() const {
+    if (!network_ || viewId_ == 0) return 0;
+    return network_->client().ViewOwner(viewId_);
+}
+
+bool NetworkView::IsMine() const {
+    if (!network_ || viewId_ == 0) return true;
+    return network_->client().IsMine(viewId_);
+}
+
+bool NetworkView::RPC(const std::string& method, RpcTarget target, Args args) {
+    if (!network_ || viewId_ == 0) {
+        world().log().Warning("RPC \"" + method + "\" on a view that is not networked (" +
+                              gameObject()->name() + ")");
+        return false;
+    }
+    return network_->client().Rpc(viewId_, method, target, std::move(args));
+}
+
+void NetworkView::AddRpcHandler(const std::string& method, engine::Component* owner,
+                                RpcHandler fn) {
+    handlers_.push_back({method, engine::Ref<engine::Component>(owner), std::move(fn)});
+}
+
+void NetworkView::OnRemoteCall(const RemoteCall& call) {
+    if (!alive()) return;
+    engine::World::Scope scope(world());
+    MessageInfo info{call.sender, call.timestamp, call.viewId};
+    bool handled = false;
+    auto handlers = handlers_;
+    for (auto& h : handlers) {
+        if (h.method != call.method || !h.owner) continue;
+        handled = true;
+        try {
+            h.fn(call.args, info);
+        } catch (const std::exception& e) {
+            world().log().Exception("RPC \"" + call.method + "\": " + e.what());
+        }
+    }
+    if (!handled)
+        world().log().Warning("RPC method \"" + call.method + "\" not found on " +
+                              gameObject()->name());
+}
+
+void NetworkView::OnSerializeView(Stream& stream, const MessageInfo& info) {
+    if (!alive()) return;
+    engine::World::Scope scope(world());
+    for (auto& c : ObservedComponents) {
+        auto* observer = dynamic_cast<IStreamObserver*>(c.get());
+        if (!observer) continue;
+        try {
+            observer->OnSerializeView(stream, info);
+        } catch (const std::exception& e) {
+            world().log().Exception(std::string("serializing view: ") + e.what());
+        }
+    }
+}
+
+void NetworkView::Awake() {
+    if (sceneViewId > 0 && sceneViewId < kViewIdsPerActor) Bind(Network::Of(world()), sceneViewId);
+}
+
+void NetworkView::Bind(Network& network, int viewId) {
+    if (network_) network_->UnregisterView(this);
+    network_ = &network;
+    viewId_ = viewId;
+    network.RegisterView(this, viewId);
+}
+
+void NetworkView::OnDestroy() {
+    if (network_) network_->UnregisterView(this);
+    network_ = nullptr;
+}
+
+}  // namespace net

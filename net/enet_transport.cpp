@@ -1,0 +1,370 @@
+#include "net/enet_transport.h"
+
+#include <enet/enet.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "net/wire.h"
+
+namespace net {
+
+namespace {
+
+constexpr size_t kChannels = 2;
+// ENet refuses anything bigger outright; what lies between this and kMaxMessageBytes reaches
+// the protocol layer, which logs and drops it.
+constexpr size_t kEnetMaxPacket = 1024 * 1024;
+constexpr std::uint32_t kServerDropCode = 1;
+constexpr double kDisconnectGrace = 1.0;
+constexpr size_t kMaxHeldEvents = 50000;
+
+bool EnetReady() {
+    static std::once_flag once;
+    static bool ok = false;
+    std::call_once(once, [] {
+        ok = enet_initialize() == 0;
+        if (ok) std::atexit(enet_deinitialize);
+    });
+    return ok;
+}
+
+double SteadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+ConnId IdOf(const ENetPeer* peer) {
+    return static_cast<ConnId>(reinterpret_cast<std::uintptr_t>(peer->data));
+}
+
+}  // namespace
+
+bool ParseHostPort(const std::string& text, std::string& host, std::uint16_t& port) {
+    auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
+    std::string digits = text.substr(colon + 1);
+    if (digits.size() > 5) return false;
+    unsigned long value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<unsigned long>(c - '0');
+    }
+    if (value == 0 || value > 65535) return false;
+    host = text.substr(0, colon);
+    port = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+// ---------------------------------------------------------------- server
+
+struct EnetServerHost::Impl {
+    explicit Impl(engine::Log& l) : log(l) {}
+    engine::Log& log;
+    ENetHost* host = nullptr;
+    RoomServer* server = nullptr;
+    std::unordered_map<ConnId, ENetPeer*> peers;
+    ConnId next = 0;
+    std::uint16_t port = 0;
+};
+
+EnetServerHost::EnetServerHost(engine::Log& log) : impl_(std::make_unique<Impl>(log)) {}
+
+EnetServerHost::~EnetServerHost() {
+    Stop();
+}
+
+bool EnetServerHost::Start(std::uint16_t port, const std::string& bindAddress,
+                           size_t maxConnections) {
+    if (impl_->host) return false;
+    if (!EnetReady()) {
+        impl_->log.Error("Room server: the UDP library failed to start");
+        return false;
+    }
+    ENetAddress address{};
+    if (enet_address_set_host_ip(&address, bindAddress.c_str()) != 0) {
+        impl_->log.Error("Room server: bad bind address " + bindAddress);
+        return false;
+    }
+    address.port = port;
+    impl_->host = enet_host_create(&address, maxConnections, kChannels, 0, 0);
+    if (!impl_->host) {
+        impl_->log.Error("Room server: cannot bind UDP port " + std::to_string(port));
+        return false;
+    }
+    impl_->host->maximumPacketSize = kEnetMaxPacket;
+    ENetAddress bound{};
+    if (enet_socket_get_address(impl_->host->socket, &bound) == 0)
+        impl_->port = bound.port;
+    else
+        impl_->port = port;
+    return true;
+}
+
+std::uint16_t EnetServerHost::Port() const {
+    return impl_->port;
+}
+
+bool EnetServerHost::Running() const {
+    return impl_->host != nullptr;
+}
+
+void EnetServerHost::Attach(RoomServer* server) {
+    impl_->server = server;
+    if (server) server->SetLink(this);
+}
+
+void EnetServerHost::Service(int timeoutMs) {
+    if (!impl_->host) return;
+    ENetEvent ev;
+    int r = enet_host_service(impl_->host, &ev, static_cast<enet_uint32>(std::max(timeoutMs, 0)));
+    while (r > 0) {
+        switch (ev.type) {
+            case ENET_EVENT_TYPE_CONNECT: {
+                ConnId id = ++impl_->next;
+                ev.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+                impl_->peers[id] = ev.peer;
+                if (impl_->server) impl_->server->OnConnect(id);
+                break;
+            }
+            case ENET_EVENT_TYPE_RECEIVE: {
+                ConnId id = IdOf(ev.peer);
+                if (id != 0 && impl_->server) {
+                    Channel ch = ev.channelID == 1 ? Channel::Unreliable : Channel::Reliable;
+                    impl_->server->OnMessage(
+                        id, ch,
+                        std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength));
+                }
+                enet_packet_destroy(ev.packet);
+                break;
+            }
+            case ENET_EVENT_TYPE_DISCONNECT: {
+                ConnId id = IdOf(ev.peer);
+                ev.peer->data = nullptr;
+                if (id != 0) {
+                    impl_->peers.erase(id);
+                    if (impl_->server) impl_->server->OnDisconnect(id);
+                }
+                break;
+            }
+            case ENET_EVENT_TYPE_NONE:
+                break;
+        }
+        r = enet_host_service(impl_->host, &ev, 0);
+    }
+    if (r < 0) impl_->log.Warning("Room server: the UDP socket reported an error");
+    if (impl_->server) impl_->server->Tick();
+    enet_host_flush(impl_->host);
+}
+
+void EnetServerHost::Stop() {
+    if (!impl_->host) return;
+    for (auto& [id, peer] : impl_->peers) {
+        enet_peer_disconnect_now(peer, kServerDropCode);
+        peer->data = nullptr;
+        if (impl_->server) impl_->server->OnDisconnect(id);
+    }
+    impl_->peers.clear();
+    enet_host_flush(impl_->host);
+    enet_host_destroy(impl_->host);
+    impl_->host = nullptr;
+}
+
+void EnetServerHost::Send(ConnId conn, Channel channel, std::span<const std::uint8_t> bytes) {
+    auto it = impl_->peers.find(conn);
+    if (it == impl_->peers.end()) return;
+    bool reliable = channel == Channel::Reliable;
+    ENetPacket* packet =
+        enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (!packet) return;
+    if (enet_peer_send(it->second, reliable ? 0 : 1, packet) < 0) enet_packet_destroy(packet);
+}
+
+void EnetServerHost::Drop(ConnId conn) {
+    auto it = impl_->peers.find(conn);
+    if (it == impl_->peers.end()) return;
+    enet_peer_disconnect_later(it->second, kServerDropCode);
+}
+
+// ---------------------------------------------------------------- client
+
+struct EnetClientLink::Impl {
+    explicit Impl(engine::Log& l) : log(l) {}
+    engine::Log& log;
+    std::mutex mutex;
+    ENetHost* host = nullptr;
+    ENetPeer* peer = nullptr;
+    bool connected = false;
+    bool disconnecting = false;
+    double disconnectStarted = 0;
+    std::deque<LinkEvent> held;
+    std::thread keeper;
+    std::atomic<bool> stop{false};
+    std::atomic<double> lastPoll{0};
+    std::atomic<double> keepAlive{60};
+
+    void Close() {  // mutex held
+        if (host) enet_host_destroy(host);
+        host = nullptr;
+        peer = nullptr;
+        connected = false;
+        disconnecting = false;
+    }
+    void Ended(DisconnectCause cause) {  // mutex held
+        LinkEvent e;
+        e.kind = LinkEvent::Kind::Disconnected;
+        e.cause = cause;
+        held.push_back(std::move(e));
+        Close();
+    }
+    void Hold(LinkEvent e) {
+        if (held.size() >= kMaxHeldEvents && e.channel == Channel::Unreliable) return;
+        held.push_back(std::move(e));
+    }
+    // Services the connection once; mutex held.
+    void ServiceLocked() {
+        if (!host) return;
+        ENetEvent ev;
+        while (host && enet_host_service(host, &ev, 0) > 0) {
+            switch (ev.type) {
+                case ENET_EVENT_TYPE_CONNECT: {
+                    connected = true;
+                    LinkEvent e;
+                    e.kind = LinkEvent::Kind::Connected;
+                    Hold(std::move(e));
+                    break;
+                }
+                case ENET_EVENT_TYPE_RECEIVE: {
+                    LinkEvent e;
+                    e.kind = LinkEvent::Kind::Data;
+                    e.channel = ev.channelID == 1 ? Channel::Unreliable : Channel::Reliable;
+                    e.data.assign(ev.packet->data, ev.packet->data + ev.packet->dataLength);
+                    enet_packet_destroy(ev.packet);
+                    Hold(std::move(e));
+                    break;
+                }
+                case ENET_EVENT_TYPE_DISCONNECT: {
+                    DisconnectCause cause;
+                    if (disconnecting)
+                        cause = DisconnectCause::DisconnectByClientLogic;
+                    else if (!connected)
+                        cause = DisconnectCause::ExceptionOnConnect;
+                    else if (ev.data == kServerDropCode)
+                        cause = DisconnectCause::DisconnectByServerLogic;
+                    else
+                        cause = DisconnectCause::ClientTimeout;
+                    Ended(cause);
+                    return;
+                }
+                case ENET_EVENT_TYPE_NONE:
+                    break;
+            }
+        }
+        if (host && disconnecting && SteadySeconds() - disconnectStarted > kDisconnectGrace) {
+            enet_peer_reset(peer);
+            Ended(DisconnectCause::DisconnectByClientLogic);
+        }
+    }
+    void KeeperLoop() {
+        while (!stop.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            double idle = SteadySeconds() - lastPoll.load();
+            if (idle < 0.25 || idle > keepAlive.load()) continue;
+            std::lock_guard lock(mutex);
+            ServiceLocked();
+        }
+    }
+};
+
+EnetClientLink::EnetClientLink(engine::Log& log) : impl_(std::make_unique<Impl>(log)) {}
+
+EnetClientLink::~EnetClientLink() {
+    impl_->stop.store(true);
+    if (impl_->keeper.joinable()) impl_->keeper.join();
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->peer && impl_->connected) {
+        enet_peer_disconnect_now(impl_->peer, 0);
+        enet_host_flush(impl_->host);
+    }
+    impl_->Close();
+}
+
+bool EnetClientLink::Connect(const std::string& address) {
+    std::string hostName;
+    std::uint16_t port = 0;
+    if (!ParseHostPort(address, hostName, port)) {
+        impl_->log.Error("Network client: bad server address \"" + address + "\"");
+        return false;
+    }
+    if (!EnetReady()) return false;
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->host) return false;
+    ENetAddress a{};
+    if (enet_address_set_host(&a, hostName.c_str()) != 0) {
+        impl_->log.Error("Network client: cannot resolve " + hostName);
+        return false;
+    }
+    a.port = port;
+    impl_->host = enet_host_create(nullptr, 1, kChannels, 0, 0);
+    if (!impl_->host) return false;
+    impl_->host->maximumPacketSize = kEnetMaxPacket;
+    impl_->peer = enet_host_connect(impl_->host, &a, kChannels, 0);
+    if (!impl_->peer) {
+        impl_->Close();
+        return false;
+    }
+    impl_->connected = false;
+    impl_->disconnecting = false;
+    impl_->lastPoll.store(SteadySeconds());
+    if (!impl_->keeper.joinable()) impl_->keeper = std::thread([this] { impl_->KeeperLoop(); });
+    return true;
+}
+
+void EnetClientLink::Send(Channel channel, std::span<const std::uint8_t> bytes) {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->peer || !impl_->connected || impl_->disconnecting) return;
+    bool reliable = channel == Channel::Reliable;
+    ENetPacket* packet =
+        enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (!packet) return;
+    if (enet_peer_send(impl_->peer, reliable ? 0 : 1, packet) < 0) {
+        enet_packet_destroy(packet);
+        return;
+    }
+    enet_host_flush(impl_->host);
+}
+
+void EnetClientLink::Disconnect() {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->peer || impl_->disconnecting) return;
+    if (!impl_->connected) {
+        enet_peer_reset(impl_->peer);
+        impl_->Ended(DisconnectCause::DisconnectByClientLogic);
+        return;
+    }
+    enet_peer_disconnect(impl_->peer, 0);
+    enet_host_flush(impl_->host);
+    impl_->disconnecting = true;
+    impl_->disconnectStarted = SteadySeconds();
+}
+
+void EnetClientLink::Poll(std::vector<LinkEvent>& out) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->lastPoll.store(SteadySeconds());
+    impl_->ServiceLocked();
+    while (!impl_->held.empty()) {
+        out.push_back(std::move(impl_->held.front()));
+        impl_->held.pop_front();
+    }
+}
+
+void EnetClientLink::SetKeepAlive(double seconds) {
+    impl_->keepAlive.store(seconds);
+}
+
+}  // namespace net

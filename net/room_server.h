@@ -1,0 +1,176 @@
+#pragma once
+// The service side: connections, regions, the lobby, rooms and everything relayed inside them.
+// It knows nothing of the transport: a transport feeds it connections and messages and gives it
+// a ServerLink to answer through. Single-threaded: call everything from one thread.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "net/protocol.h"
+#include "net/transport.h"
+
+namespace net {
+
+class RoomServer {
+public:
+    struct Options {
+        std::string defaultRegion = "eu";
+        int maxPlayersCap = 255;  // a room's maximum players never exceeds this (0 asks for it)
+        size_t maxRooms = 20000;
+        size_t maxCachedEventsPerRoom = 4096;
+        size_t maxIssuedTokens = 200000;
+        int maxLoggedFaultsPerConnection = 10;
+    };
+
+    struct Stats {
+        std::uint64_t messagesIn = 0;
+        std::uint64_t malformedDropped = 0;
+        std::uint64_t streamRecordsIn = 0;
+        std::uint64_t streamRecordsRelayed = 0;  // deliveries: one record to one member
+        std::uint64_t streamRecordsRefused = 0;  // not from the view's owner
+        std::uint64_t callsRelayed = 0;
+        std::uint64_t bytesOut = 0;
+    };
+
+    // `clock` gives the server time in seconds; it stamps calls and stream records.
+    RoomServer(engine::Log& log, std::function<double()> clock);
+    RoomServer(engine::Log& log, std::function<double()> clock, Options options);
+    ~RoomServer();
+    RoomServer(const RoomServer&) = delete;
+    RoomServer& operator=(const RoomServer&) = delete;
+
+    void SetLink(ServerLink* link) { link_ = link; }
+
+    void OnConnect(ConnId conn);
+    void OnMessage(ConnId conn, Channel channel, std::span<const std::uint8_t> bytes);
+    void OnDisconnect(ConnId conn);
+    // Expires inactive members and empty rooms and sends the lobby's changes. Call often
+    // (every pump or service round).
+    void Tick();
+
+    double Now() const { return clock_(); }
+    const Stats& stats() const { return stats_; }
+    size_t ConnectionCount() const { return peers_.size(); }
+    size_t RoomCount() const { return rooms_.size(); }
+    bool HasRoom(const std::string& region, const std::string& name) const;
+    // Kept calls and instantiations waiting for later joiners of a room (0 when no such room).
+    size_t CachedEventCount(const std::string& region, const std::string& name) const;
+
+private:
+    struct Actor {
+        int number = 0;
+        std::string userId;
+        std::string token;
+        std::string nick;
+        Properties props;
+        bool active = true;
+        ConnId conn = 0;
+        double inactiveSince = 0;
+        std::uint32_t lastStreamSeq[2] = {0, 0};  // unreliable, reliable; per connection
+    };
+    struct Cached {
+        bool instantiation = false;
+        int sender = 0;
+        int viewId = 0;  // the call's view, or the root view of the instantiation
+        Bytes bytes;     // the event as it is sent to a joiner
+    };
+    struct ServerRoom {
+        std::string key, name, region;
+        RoomOptions options;   // with the password removed
+        std::string password;  // never sent anywhere
+        Properties props;
+        std::vector<std::string> lobbyKeys;
+        std::map<int, Actor> actors;
+        int nextActor = 1;
+        int master = 0;
+        std::vector<Cached> cache;
+        std::unordered_map<int, int> viewOwner;            // view id -> actor
+        std::map<int, std::vector<std::int32_t>> objects;  // root view id -> its view ids
+        double emptySince = -1;
+    };
+    struct Peer {
+        ConnId id = 0;
+        bool hello = false;
+        bool closing = false;
+        std::string userId, token, nick, region;
+        bool inLobby = false;
+        ServerRoom* room = nullptr;
+        int actor = 0;
+        int faultsLogged = 0;
+    };
+
+    template <class M>
+    void Send(ConnId conn, const M& m, Channel ch = Channel::Reliable) {
+        Bytes b = proto::Encode(m);
+        SendBytes(conn, ch, b);
+    }
+    void SendBytes(ConnId conn, Channel ch, const Bytes& bytes);
+    void Broadcast(ServerRoom& room, const Bytes& bytes, int exceptActor,
+                   Channel ch = Channel::Reliable);
+    void Fault(Peer& peer, const std::string& what);
+    void Refuse(Peer& peer, DisconnectCause cause, const std::string& message);
+    void Fail(Peer& peer, proto::FailedOp op, int code, const std::string& message);
+
+    void Handle(Peer& p, proto::Hello& m);
+    void Handle(Peer& p, proto::Ping& m);
+    void Handle(Peer& p, proto::JoinLobby& m);
+    void Handle(Peer& p, proto::LeaveLobby& m);
+    void Handle(Peer& p, proto::CreateRoom& m);
+    void Handle(Peer& p, proto::JoinRoom& m);
+    void Handle(Peer& p, proto::RejoinRoom& m);
+    void Handle(Peer& p, proto::LeaveRoom& m);
+    void Handle(Peer& p, proto::SetRoomProps& m);
+    void Handle(Peer& p, proto::SetPlayerProps& m);
+    void Handle(Peer& p, proto::SetNick& m);
+    void Handle(Peer& p, proto::SetRoomFlags& m);
+    void Handle(Peer& p, proto::SetMaster& m);
+    void Handle(Peer& p, proto::Kick& m);
+    void Handle(Peer& p, proto::Rpc& m);
+    void Handle(Peer& p, proto::Stream& m);
+    void Handle(Peer& p, proto::Instantiate& m);
+    void Handle(Peer& p, proto::Destroy& m);
+    void Handle(Peer& p, proto::DestroyPlayerObjects& m);
+
+    bool RequireRoom(Peer& p, const char* what);
+    bool IsMaster(const Peer& p) const { return p.room && p.room->master == p.actor; }
+    void StripSecretPlayerProps(Peer& p, Properties& props, bool self);
+    void StripServerRoomProps(Peer& p, Properties& props);
+    void EnterRoom(Peer& p, ServerRoom& room, Actor& actor, bool created, bool rejoined);
+    void LeaveLobbyQuietly(Peer& p);
+    void RemoveFromRoom(Peer& p, bool inactive);
+    void FinalRemove(ServerRoom& room, int actorNumber);
+    void AfterDeparture(ServerRoom& room);
+    void CloseRoom(ServerRoom& room);
+    void DestroyObjects(ServerRoom& room, const std::vector<int>& roots, int exceptActor);
+    int OwnerOf(const ServerRoom& room, int viewId) const;
+    proto::RoomSnapshot Snapshot(const ServerRoom& room) const;
+    proto::PlayerRecord Record(const ServerRoom& room, const Actor& a) const;
+    RoomInfo Info(const ServerRoom& room) const;
+    void MarkDirty(const ServerRoom& room);
+    void FlushLobby();
+    std::string IssueToken(const std::string& userId);
+    std::string UniqueRoomName(const std::string& region);
+
+    engine::Log& log_;
+    std::function<double()> clock_;
+    Options options_;
+    ServerLink* link_ = nullptr;
+    Stats stats_;
+    std::unordered_map<ConnId, Peer> peers_;
+    std::unordered_map<std::string, std::unique_ptr<ServerRoom>> rooms_;
+    std::map<std::string, std::set<ConnId>> lobbies_;          // region -> peers in its lobby
+    std::map<std::string, std::set<std::string>> dirtyRooms_;  // region -> room names
+    std::unordered_map<std::string, std::string> issued_;      // token -> user id
+    std::deque<std::string> issuedOrder_;
+    std::uint64_t nameCounter_ = 0;
+};
+
+}  // namespace net
