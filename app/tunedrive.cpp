@@ -1,10 +1,13 @@
-// The headless game host: boots the loader scene and plays a session.
+// The headless game host: boots the loader scene and plays a session, the built-in one or a
+// script given with --script.
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/common/host.h"
-#include "content/build_list.h"
+#include "app/common/session.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,17 +20,27 @@ int main(int argc, char** argv) {
         std::cout << app::HostUsage();
         return 0;
     }
-    engine::WorldOptions wo;
-    wo.prefsPath = options.prefsPath;
-    wo.buildList = content::BuildList();
-    engine::World world(wo);
-    if (!options.quietLog) app::AttachLogPrinter(world.log(), std::cout);
-    world.LoadSceneNow(0);
-    long long limit = options.frames.value_or(600);
-    for (long long i = 0; i < limit && !world.quitRequested(); ++i)
-        world.Step();
-    world.Quit();
-    std::cout << "session ended after " << world.frameCount() << " frames in scene \""
-              << world.activeScene().name << "\"\n";
-    return 0;
+    std::string script = app::BuiltinSession();
+    if (!options.scriptPath.empty()) {
+        std::ifstream in(options.scriptPath);
+        if (!in) {
+            std::cerr << "tunedrive: cannot read " << options.scriptPath << "\n";
+            return 2;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        script = ss.str();
+    }
+    app::SessionConfig config;
+    config.prefsPath = options.prefsPath;
+    config.server = options.server;
+    config.printLog = !options.quietLog;
+    config.frameLimit = options.frames.value_or(0);
+    bool ok;
+    {
+        app::Session session(config, std::cout);
+        ok = session.Run(script);
+        session.current().Quit();
+    }
+    return ok ? 0 : 1;
 }

@@ -1,0 +1,293 @@
+#include "app/common/session.h"
+
+#include <charconv>
+#include <cmath>
+#include <ostream>
+#include <sstream>
+
+#include "app/common/host.h"
+#include "content/build_list.h"
+#include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/label.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "net/bridge/local_session.h"
+#include "net/bridge/network.h"
+
+namespace app {
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    std::string s;
+    while (in >> s)
+        w.push_back(s);
+    return w;
+}
+
+std::string Rest(const std::vector<std::string>& w, size_t from) {
+    std::string r;
+    for (size_t i = from; i < w.size(); ++i)
+        r += (i > from ? " " : "") + w[i];
+    return r;
+}
+
+bool ToFloat(const std::string& s, float& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+// What a label or text shows, if the object has one.
+bool ShownText(engine::GameObject* go, std::string& out) {
+    if (auto* l = go->GetComponent<engine::Label>()) {
+        out = l->visibleText();
+        return true;
+    }
+    if (auto* t = go->GetComponent<engine::Text>()) {
+        out = t->text;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Session::Session(SessionConfig config, std::ostream& out) : config_(std::move(config)), out_(out) {
+    if (config_.server.empty()) local_ = std::make_unique<net::LocalSession>();
+    Boot("player", true);
+    current_ = "player";
+}
+
+Session::~Session() {
+    // Worlds before the network they are attached to.
+    owned_.clear();
+    local_.reset();
+}
+
+engine::World& Session::Boot(const std::string& name, bool player) {
+    engine::WorldOptions wo;
+    if (player) wo.prefsPath = config_.prefsPath;
+    wo.buildList = content::BuildList();
+    auto w = std::make_unique<engine::World>(wo);
+    engine::World& world = *w;
+    if (config_.printLog) {
+        world.log().AddSink([this, name](const engine::LogLine& line) {
+            out_ << "  [" << name << " log] " << line.text << "\n";
+        });
+    }
+    world.AddHook(engine::FramePhase::SceneLoaded, [this, name, &world] {
+        out_ << "[" << name << "] scene \"" << world.activeScene().name << "\"\n";
+    });
+    if (local_)
+        local_->Attach(world);
+    else
+        net::Network::Of(world).UseUdp(config_.server);
+    if (config_.onWorldCreated) config_.onWorldCreated(world);
+    owned_[name] = std::move(w);
+    worlds_[name] = &world;
+    order_.push_back(name);
+    world.LoadSceneNow(0);
+    return world;
+}
+
+engine::World& Session::world(const std::string& name) {
+    return *worlds_.at(name);
+}
+
+void Session::Step() {
+    if (local_) {
+        local_->Step();
+    } else {
+        for (auto& n : order_)
+            worlds_[n]->Step();
+    }
+    ++frames_;
+    for (auto& n : order_)
+        WatchTexts(n, *worlds_[n]);
+}
+
+void Session::WatchTexts(const std::string& name, engine::World& w) {
+    // Texts that change every frame (clocks) are printed at most twice a second.
+    auto& seen = texts_[name];
+    double now = w.realtime();
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (auto* l : w.FindObjectsOfType<engine::Label>())
+        shown.emplace_back(l->gameObject()->path(), l->visibleText());
+    for (auto* t : w.FindObjectsOfType<engine::Text>())
+        shown.emplace_back(t->gameObject()->path(), t->text);
+    for (auto& [path, text] : shown) {
+        auto& s = seen[path];
+        if (text == s.text && !s.hasPending) continue;
+        if (text == s.text) {
+            s.hasPending = false;
+            continue;
+        }
+        if (s.printedAt >= 0 && now - s.printedAt < 0.5) {
+            s.pending = text;
+            s.hasPending = true;
+            continue;
+        }
+        s.text = text;
+        s.hasPending = false;
+        s.printedAt = now;
+        if (!text.empty()) out_ << "[" << name << "] " << path << ": " << text << "\n";
+    }
+}
+
+bool Session::Fail(const std::string& why) {
+    out_ << "session: line " << lineNumber_ << ": " << why << "\n";
+    return false;
+}
+
+bool Session::RunFor(float seconds) {
+    engine::World& w = current();
+    double end = w.realtime() + seconds - 1e-6;
+    while (w.realtime() < end) {
+        if (config_.frameLimit > 0 && frames_ >= config_.frameLimit)
+            return Fail("frame limit reached");
+        Step();
+    }
+    return true;
+}
+
+bool Session::RunUntil(const std::function<bool()>& pred, float seconds) {
+    engine::World& w = current();
+    double end = w.realtime() + seconds;
+    while (true) {
+        {
+            engine::World::Scope scope(w);
+            if (pred()) return true;
+        }
+        if (w.realtime() >= end) return false;
+        if (config_.frameLimit > 0 && frames_ >= config_.frameLimit) return false;
+        Step();
+    }
+}
+
+engine::GameObject* Session::FindPath(engine::World& w, const std::string& path) {
+    return w.Find(path);
+}
+
+bool Session::Run(const std::string& script) {
+    std::istringstream in(script);
+    std::string line;
+    lineNumber_ = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber_;
+        if (!Execute(line)) return false;
+    }
+    return true;
+}
+
+bool Session::Execute(const std::string& line) {
+    auto w = Words(line);
+    if (w.empty() || w[0][0] == '#') return true;
+    const std::string& cmd = w[0];
+    engine::World& world = current();
+    engine::World::Scope scope(world);
+    float f = 0;
+    if (cmd == "world" && w.size() == 2) {
+        if (!worlds_.count(w[1])) return Fail("no world named " + w[1]);
+        current_ = w[1];
+        return true;
+    }
+    if (cmd == "friend" && w.size() == 2) {
+        if (worlds_.count(w[1])) return Fail("a world named " + w[1] + " exists");
+        Boot(w[1], false);
+        current_ = w[1];
+        return true;
+    }
+    if (cmd == "wait" && w.size() == 2 && ToFloat(w[1], f)) return RunFor(f);
+    if (cmd == "wait-scene" && w.size() >= 2) {
+        float t = 30;
+        if (w.size() == 3 && !ToFloat(w[2], t)) return Fail("bad time");
+        std::string name = w[1];
+        if (!RunUntil([&] { return world.activeScene().name == name && !world.scenePending(); }, t))
+            return Fail("scene \"" + name + "\" did not open (now \"" + world.activeScene().name +
+                        "\")");
+        return true;
+    }
+    if (cmd == "wait-for" && w.size() >= 2) {
+        float t = 30;
+        if (w.size() == 3 && !ToFloat(w[2], t)) return Fail("bad time");
+        if (!RunUntil([&] { return FindPath(world, w[1]) != nullptr; }, t))
+            return Fail(w[1] + " did not appear");
+        return true;
+    }
+    if (cmd == "wait-text" && w.size() >= 3) {
+        std::string want = Rest(w, 2);
+        std::string shown;
+        if (!RunUntil(
+                [&] {
+                    auto* go = FindPath(world, w[1]);
+                    return go && ShownText(go, shown) && shown == want;
+                },
+                30))
+            return Fail(w[1] + " does not show \"" + want + "\" (shows \"" + shown + "\")");
+        return true;
+    }
+    if (cmd == "tap" && w.size() == 2) {
+        auto* go = FindPath(world, w[1]);
+        if (!go) return Fail("no active object " + w[1]);
+        auto* b = go->GetComponent<engine::Button>();
+        if (!b) return Fail(w[1] + " is not a button");
+        out_ << "[" << current_ << "] tap " << w[1] << "\n";
+        if (!b->Click()) return Fail(w[1] + " cannot be pressed now");
+        return true;
+    }
+    if (cmd == "slide" && w.size() == 3 && ToFloat(w[2], f)) {
+        auto* go = FindPath(world, w[1]);
+        auto* s = go ? go->GetComponent<engine::Slider>() : nullptr;
+        if (!s) return Fail("no slider " + w[1]);
+        if (!s->IsInteractable()) return Fail(w[1] + " cannot be moved now");
+        out_ << "[" << current_ << "] slide " << w[1] << " to " << w[2] << "\n";
+        s->set_value(f);
+        return true;
+    }
+    if (cmd == "type" && w.size() >= 2) {
+        auto* go = FindPath(world, w[1]);
+        auto* field = go ? go->GetComponent<engine::InputField>() : nullptr;
+        if (!field) return Fail("no input field " + w[1]);
+        std::string text = Rest(w, 2);
+        field->Edit(text);
+        out_ << "[" << current_ << "] type into " << w[1] << ": " << field->displayedText() << "\n";
+        return true;
+    }
+    if (cmd == "axis" && w.size() == 3 && ToFloat(w[2], f)) {
+        engine::Input::Of(world).SetAxis(w[1], f);
+        return true;
+    }
+    if (cmd == "drive" && w.size() == 5) {
+        float gas, brake, steer, secs;
+        if (!ToFloat(w[1], gas) || !ToFloat(w[2], brake) || !ToFloat(w[3], steer) ||
+            !ToFloat(w[4], secs))
+            return Fail("drive GAS BRAKE STEER SECONDS");
+        auto& input = engine::Input::Of(world);
+        input.SetAxis("Vertical", gas - brake);
+        input.SetAxis("Horizontal", steer);
+        out_ << "[" << current_ << "] drive gas " << w[1] << " brake " << w[2] << " steer " << w[3]
+             << " for " << w[4] << " s\n";
+        bool ok = RunFor(secs);
+        input.SetAxis("Vertical", 0);
+        input.SetAxis("Horizontal", 0);
+        return ok;
+    }
+    if (cmd == "show" && w.size() == 2) {
+        auto* go = FindPath(world, w[1]);
+        std::string shown;
+        if (!go || !ShownText(go, shown)) return Fail("no text at " + w[1]);
+        out_ << "[" << current_ << "] " << w[1] << ": " << shown << "\n";
+        return true;
+    }
+    if (cmd == "say") {
+        out_ << Rest(w, 1) << "\n";
+        return true;
+    }
+    return Fail("cannot read \"" + line + "\"");
+}
+
+}  // namespace app
