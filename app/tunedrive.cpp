@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     {
         app::Session session(config, std::cout);
         ok = session.Run(script);
-        session.current().Quit();
+        session.QuitAll();
     }
     return ok ? 0 : 1;
 }

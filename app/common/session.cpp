@@ -138,6 +138,10 @@ void Session::WatchTexts(const std::string& name, engine::World& w) {
     }
 }
 
+void Session::QuitAll() {
+    for (auto& n : order_) worlds_[n]->Quit();
+}
+
 bool Session::Fail(const std::string& why) {
     out_ << "session: line " << lineNumber_ << ": " << why << "\n";
     return false;

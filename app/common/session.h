@@ -53,6 +53,8 @@ public:
     engine::World& world(const std::string& name);
     engine::World& current() { return *worlds_.at(current_); }
     void Step();
+    // Every World quits (and saves its preferences), as when the app is closed.
+    void QuitAll();
 
 private:
     engine::World& Boot(const std::string& name, bool player);
