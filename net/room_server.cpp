@@ -51,7 +51,12 @@ RoomServer::RoomServer(engine::Log& log, std::function<double()> clock)
 RoomServer::RoomServer(engine::Log& log, std::function<double()> clock, Options options)
     : log_(log), clock_(std::move(clock)), options_(std::move(options)) {
     if (!clock_) clock_ = [] { return 0.0; };
-    if (!ValidRegion(options_.defaultRegion)) options_.defaultRegion = "eu";
+    if (!ValidRegion(options_.defaultRegion)) {
+        log_.Warning(std::string(kTag) +
+                     "the default region must be 1 to 16 of a-z, 0-9 and -; "
+                     "using eu");
+        options_.defaultRegion = "eu";
+    }
     options_.maxPlayersCap = std::clamp(options_.maxPlayersCap, 1, 255);
 }
 
