@@ -4,7 +4,8 @@
 // the host plays the ad network's part and reports a rewarded video as completed (or closed
 // without reward). When the game has asked for main-thread delivery, events reach it at the
 // start of the next frame through the World's main-thread queue, as from the real service;
-// otherwise they are raised at once in the caller's thread.
+// otherwise they are raised at once. Everything here is called on the main thread (the host's
+// session script runs there too).
 #include <memory>
 #include <optional>
 #include <string>

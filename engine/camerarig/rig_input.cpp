@@ -32,4 +32,12 @@ float RigInput::GetInputAxis(World& world, const std::string& axisName) {
     return std::isfinite(v) ? v : 0.0f;
 }
 
+void RigInput::SetInputAxisFunction(AxisFunction fn) {
+    SetInputAxisFunction(World::Require(), std::move(fn));
+}
+
+float RigInput::GetInputAxis(const std::string& axisName) {
+    return GetInputAxis(World::Require(), axisName);
+}
+
 }  // namespace engine

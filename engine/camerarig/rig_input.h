@@ -19,6 +19,9 @@ public:
     // The installed function's answer; 0 for an answer that is not a finite number.
     static float GetInputAxis(World& world, const std::string& axisName);
     static bool hasCustomFunction(World& world);
+    // The same on World::Require().
+    static void SetInputAxisFunction(AxisFunction fn);
+    static float GetInputAxis(const std::string& axisName);
 };
 
 }  // namespace engine

@@ -101,8 +101,11 @@ Tweens& Tweens::Of(World& world) {
         t.world_ = &world;
         Tweens* self = &t;
         World* w = &world;
-        t.hook_ = world.AddHook(FramePhase::PreFrame, [self, w] {
-            self->Update(w->deltaTime(), w->unscaledDeltaTime());
+        world.AddHook(FramePhase::PreFrame,
+                      [self, w] { self->Update(w->deltaTime(), w->unscaledDeltaTime()); });
+        world.AddHook(FramePhase::SceneUnload, [self] {
+            for (auto& tween : self->running_)
+                if (!tween->isLinked()) tween->Kill();
         });
     }
     return t;

@@ -6,7 +6,8 @@
 // started, so when two drive the same property the later one's value is the one that stays.
 //
 // A tween whose setter touches an object should be linked to it (SetLink): it ends, without
-// another write, once that object is destroyed.
+// another write, once that object is destroyed. A tween without a link ends when the active
+// scene unloads, since what it drives most likely goes with the scene.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -63,6 +64,7 @@ public:
     void Kill(bool complete = false);
 
     bool isActive() const { return active_; }
+    bool isLinked() const { return linked_; }
     bool isComplete() const { return complete_; }
     float elapsed() const { return elapsed_; }
     float duration() const { return duration_; }
@@ -105,7 +107,6 @@ public:
 
 private:
     World* world_ = nullptr;
-    int hook_ = 0;
     std::vector<TweenHandle> running_;
 };
 

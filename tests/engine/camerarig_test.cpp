@@ -38,6 +38,9 @@ TEST(RigInput, DefaultsToTheWorldsAxesUntilReplaced) {
     EXPECT_EQ(RigInput::GetInputAxis(w, "Horizontal"), 9.0f);
     RigInput::ResetInputAxisFunction(w);
     EXPECT_FLOAT_EQ(RigInput::GetInputAxis(w, "Mouse X"), 2.0f);
+    World::Scope scope(w);
+    RigInput::SetInputAxisFunction([](const std::string&) { return 0.25f; });
+    EXPECT_FLOAT_EQ(RigInput::GetInputAxis("Mouse Y"), 0.25f);
 }
 
 struct FreeLookTest : ::testing::Test {

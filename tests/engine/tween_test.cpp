@@ -114,6 +114,27 @@ TEST(Tween, LinkedTweenEndsWithItsObjectWithoutAnotherWrite) {
     EXPECT_FALSE(t->isComplete());
 }
 
+TEST(Tween, UnlinkedTweensEndWithTheirScene) {
+    WorldOptions o;
+    o.buildList = {{"Tuning", [](World&) {}}, {"Garage", [](World&) {}}};
+    World w(o);
+    w.LoadSceneNow(0);
+    auto* keeper = w.CreateObject("Keeper");
+    w.DontDestroyOnLoad(keeper);
+    Rig scene, kept;
+    auto sceneTween = scene.To(Tweens::Of(w), 50.0f);
+    auto keptTween = kept.To(Tweens::Of(w), 50.0f);
+    keptTween->SetLink(keeper);
+    w.Step();
+    w.LoadScene(1);
+    w.Step();  // the load applies at the end of this frame
+    int writes = scene.writes;
+    w.StepSeconds(3.0f);
+    EXPECT_EQ(scene.writes, writes);
+    EXPECT_FALSE(sceneTween->isActive());
+    EXPECT_EQ(kept.x, 50.0f);
+}
+
 TEST(Tween, ScaledTimeStopsAtTimeScaleZeroUnscaledRunsOn) {
     World w(FrameOptions(0.1f));
     auto& tw = Tweens::Of(w);
