@@ -1,0 +1,206 @@
+#include "content/cars/car_model.h"
+
+#include <array>
+#include <memory>
+
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "engine/render/shader.h"
+#include "engine/resources/resources.h"
+#include "engine/ui/image.h"
+#include "engine/vehicle/car_controller.h"
+#include "engine/vehicle/car_wheel_collider.h"
+#include "game/cars/t_rings.h"
+#include "game/cars/wheels_tunings.h"
+#include "net/bridge/network_view.h"
+
+namespace content {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::MaterialPtr;
+using engine::Vector3;
+using game::PaintDetail;
+
+engine::ShaderPtr PaintShader(const char* name) {
+    auto s = engine::Shader::Create(name);
+    s->SetDefaultColor("_Color", Color::white());
+    s->SetDefaultColor("_BaseColor", Color::white());
+    s->SetDefaultColor("_SecondColor", Color::white());
+    s->SetDefaultFloat("_Smoothness", 0.5f);
+    s->SetDefaultFloat("_CoatSmoothness", 0.0f);
+    s->SetDefaultFloat("_Metallic", 0.0f);
+    s->SetDefaultFloat("_Darken", 0.0f);
+    s->SetDefaultFloat("_QueueOffset", 0.0f);
+    return s;
+}
+
+MaterialPtr MakeMaterial(const engine::ShaderPtr& shader, std::string name, const char* colorProp,
+                         Color c) {
+    auto m = engine::Material::Create(shader, std::move(name));
+    m->SetColor(colorProp, c);
+    return m;
+}
+
+// A renderer with the given slots on a new child object.
+engine::MeshRenderer* AddRenderer(engine::World& w, GameObject* parent, std::string name,
+                                  std::vector<MaterialPtr> slots, GameObject** out = nullptr) {
+    GameObject* go = w.CreateObject(std::move(name), parent->transform());
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    r->set_sharedMaterials(std::move(slots));
+    if (out) *out = go;
+    return r;
+}
+
+void AddPaint(engine::Renderer* r, PaintDetail::Part part, int slot) {
+    auto* d = r->gameObject()->AddComponent<PaintDetail>();
+    d->type = part;
+    d->renderer = r;
+    d->materialIndex = slot;
+}
+
+GameObject* Child(engine::World& w, GameObject* parent, std::string name, Vector3 localPos) {
+    GameObject* go = w.CreateObject(std::move(name), parent->transform());
+    go->transform()->set_localPosition(localPos);
+    return go;
+}
+
+}  // namespace
+
+GameObject* BuildCarModel(engine::World& w, const CarModelSpec& spec) {
+    GameObject* root = w.CreateAsset(spec.name);
+    root->set_tag("Player");
+    root->AddComponent<net::NetworkView>();
+    auto* rigid = root->AddComponent<engine::Rigidbody>();
+    rigid->mass = 1350.0f;
+    auto* controller = root->AddComponent<engine::CarController>();
+    controller->rigid = rigid;
+    auto* tuning = root->AddComponent<game::T_Rings>();
+    tuning->carID = spec.carID;
+    tuning->X_ForCamera = spec.cameraX;
+    tuning->Y_ForCamera = spec.cameraY;
+    tuning->R_ForCamera = spec.cameraR;
+
+    // Body: paint, second paint and glass.
+    auto paint = PaintShader(kCarPaintShader);
+    std::vector<MaterialPtr> bodySlots{
+        MakeMaterial(paint, spec.name + "_Paint", "_Color", spec.bodyColor)};
+    if (spec.hasSecondBodyColor)
+        bodySlots.push_back(
+            MakeMaterial(paint, spec.name + "_Paint2", "_Color", spec.secondBodyColor));
+    bodySlots.push_back(engine::Material::Create(
+        engine::Shader::Create("TuneDrive/Glass", engine::RenderQueue::Transparent),
+        spec.name + "_Glass"));
+    engine::MeshRenderer* body = AddRenderer(w, root, "Body", bodySlots);
+    AddPaint(body, PaintDetail::Part::Body, 0);
+    if (spec.hasSecondBodyColor) AddPaint(body, PaintDetail::Part::Body2, 1);
+
+    if (spec.hasInterior) {
+        auto interior = PaintShader(kInteriorShader);
+        engine::MeshRenderer* salon = AddRenderer(
+            w, root, "Interior",
+            {MakeMaterial(interior, spec.name + "_Interior", "_BaseColor", spec.interiorColor)});
+        AddPaint(salon, PaintDetail::Part::Salon, 0);
+    }
+
+    // Wheels: per corner a collider (M0..M3, moved by offset and height), a mount (M4..M7,
+    // scaled and moved) and under it the wheel object (R0..R3) that carries the tyre.
+    GameObject* wheelsRoot = Child(w, root, "Wheels", Vector3::zero());
+    struct Corner {
+        const char* name;
+        float x, z;
+    };
+    const std::array<Corner, 4> corners{{{"FR", spec.halfTrack, spec.frontAxle},
+                                         {"FL", -spec.halfTrack, spec.frontAxle},
+                                         {"RR", spec.halfTrack, spec.rearAxle},
+                                         {"RL", -spec.halfTrack, spec.rearAxle}}};
+    game::TuningOptionGroup fitment(8);
+    std::array<engine::CarWheelCollider*, 4> colliders{};
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const Corner& c = corners[i];
+        Vector3 at{c.x, spec.wheelHeight, c.z};
+        GameObject* col = Child(w, wheelsRoot, std::string(c.name) + "_Collider", at);
+        auto* wheelCollider = col->AddComponent<engine::WheelCollider>();
+        wheelCollider->radius = spec.wheelRadius;
+        auto* packageWheel = col->AddComponent<engine::CarWheelCollider>();
+        GameObject* mount = Child(w, wheelsRoot, std::string(c.name) + "_Mount", at);
+        GameObject* wheel = Child(w, mount, std::string(c.name) + "_Wheel", Vector3::zero());
+        packageWheel->wheelModel = wheel->transform();
+        colliders[i] = packageWheel;
+        fitment.Set(static_cast<int>(i), col);
+        fitment.Set(static_cast<int>(i) + 4, mount);
+        tuning->razval.emplace_back(wheel);
+        game::T_Rings::Wheel slot;
+        slot.colliderTransform = col;
+        slot.visual = wheel;
+        tuning->wheels.push_back(slot);
+    }
+    controller->FrontRightWheelCollider = colliders[0];
+    controller->FrontLeftWheelCollider = colliders[1];
+    controller->RearRightWheelCollider = colliders[2];
+    controller->RearLeftWheelCollider = colliders[3];
+
+    // Option groups: rims and tyres (one entry each, the screen keeps its state there), the
+    // fitment objects, the two paint categories, then the body-kit slots.
+    tuning->ArrayForTuning.emplace_back(1);
+    tuning->ArrayForTuning.emplace_back(1);
+    tuning->ArrayForTuning.push_back(fitment);
+    tuning->ArrayForTuning.emplace_back(0);
+    tuning->ArrayForTuning.emplace_back(0);
+    GameObject* kit = Child(w, root, "Kit", Vector3::zero());
+    for (const BodyKitSlot& slot : spec.bodyKits) {
+        GameObject* group = Child(w, kit, slot.name, Vector3::zero());
+        game::TuningOptionGroup options;
+        for (int k = 0; k < slot.options; ++k) {
+            GameObject* option = nullptr;
+            engine::MeshRenderer* r = AddRenderer(
+                w, group, slot.name + "_" + std::to_string(k),
+                {MakeMaterial(paint, slot.name + "_Paint", "_Color", spec.bodyColor)}, &option);
+            AddPaint(r, PaintDetail::Part::Body, 0);
+            option->SetActive(k == slot.initiallyOn);
+            options.elements.emplace_back(option);
+        }
+        tuning->ArrayForTuning.push_back(options);
+        tuning->SpritesForIcons.push_back(engine::Sprite::Create(slot.name));
+    }
+
+    engine::Resources::Of(w).Register(
+        spec.resourcePath.empty() ? "Cars/" + spec.name : spec.resourcePath, root);
+    return root;
+}
+
+void BuildWheelsTunings(engine::World& w, const WheelsTuningsSpec& spec) {
+    auto catalogue = std::make_shared<game::WheelsTunings>();
+    auto rimShader = PaintShader(kRimPaintShader);
+    for (int i = 0; i < spec.rims; ++i) {
+        GameObject* rim = w.CreateAsset("Rim_" + std::to_string(i));
+        auto* r = rim->AddComponent<engine::MeshRenderer>();
+        r->set_sharedMaterials(
+            {MakeMaterial(rimShader, "Rim_" + std::to_string(i), "_BaseColor", Color::white()),
+             MakeMaterial(rimShader, "Rim_" + std::to_string(i) + "_Lip", "_BaseColor",
+                          Color::white())});
+        AddPaint(r, PaintDetail::Part::Wheel, 0);
+        AddPaint(r, PaintDetail::Part::Wheel2, 1);
+        catalogue->disks.emplace_back(rim);
+    }
+    auto rubber = engine::Shader::Create("TuneDrive/Rubber");
+    for (int i = 0; i < spec.tyres; ++i) {
+        GameObject* tyre = w.CreateAsset("Tyre_" + std::to_string(i));
+        tyre->AddComponent<engine::MeshRenderer>()->set_sharedMaterials(
+            {engine::Material::Create(rubber, "Tyre_" + std::to_string(i))});
+        catalogue->tires.emplace_back(tyre);
+    }
+    GameObject* caliper = w.CreateAsset("Caliper");
+    auto* cr = caliper->AddComponent<engine::MeshRenderer>();
+    cr->set_sharedMaterials(
+        {MakeMaterial(PaintShader(kRimPaintShader), "Caliper", "_BaseColor", Color::red())});
+    AddPaint(cr, PaintDetail::Part::Calipers, 0);
+    catalogue->caliper = caliper;
+    engine::Resources::Of(w).Register(game::WheelsTunings::kResourcePath, catalogue);
+}
+
+}  // namespace content
