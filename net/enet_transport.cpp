@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -71,6 +72,7 @@ struct EnetServerHost::Impl {
     std::unordered_map<ConnId, ENetPeer*> peers;
     ConnId next = 0;
     std::uint16_t port = 0;
+    std::uint32_t timeoutMin = 0, timeoutMax = 0;  // 0: ENet's defaults
 };
 
 EnetServerHost::EnetServerHost(engine::Log& log) : impl_(std::make_unique<Impl>(log)) {}
@@ -119,6 +121,11 @@ void EnetServerHost::Attach(RoomServer* server) {
     if (server) server->SetLink(this);
 }
 
+void EnetServerHost::SetPeerTimeout(std::uint32_t minimumMs, std::uint32_t maximumMs) {
+    impl_->timeoutMin = minimumMs;
+    impl_->timeoutMax = std::max(minimumMs, maximumMs);
+}
+
 void EnetServerHost::Service(int timeoutMs) {
     if (!impl_->host) return;
     ENetEvent ev;
@@ -129,6 +136,8 @@ void EnetServerHost::Service(int timeoutMs) {
                 ConnId id = ++impl_->next;
                 ev.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
                 impl_->peers[id] = ev.peer;
+                if (impl_->timeoutMin > 0)
+                    enet_peer_timeout(ev.peer, 0, impl_->timeoutMin, impl_->timeoutMax);
                 if (impl_->server) impl_->server->OnConnect(id);
                 break;
             }

@@ -27,6 +27,9 @@ public:
     std::uint16_t Port() const;
     bool Running() const;
     void Attach(RoomServer* server);
+    // How long a silent connection lives before the server drops it (ENet's peer time-out,
+    // between the two bounds depending on the round trip). Applies to later connections.
+    void SetPeerTimeout(std::uint32_t minimumMs, std::uint32_t maximumMs);
     // Waits up to `timeoutMs` for traffic, hands all that arrived to the server, ticks it and
     // sends what it answered.
     void Service(int timeoutMs);

@@ -24,7 +24,7 @@ void Writer::Val(const Value& v) {
                 Str(x);
             } else if constexpr (std::is_same_v<T, Bytes>) {
                 U32(static_cast<std::uint32_t>(x.size()));
-                bytes().insert(bytes().end(), x.begin(), x.end());
+                Raw(x.data(), x.size());
             } else if constexpr (std::is_same_v<T, engine::Vector3> ||
                                  std::is_same_v<T, engine::Quaternion>) {
                 (*this)(x);

@@ -58,6 +58,12 @@ public:
     }
     void Val(const Value& v);
     void Props(const Properties& p);
+    void Raw(const void* p, size_t n) {
+        if (n == 0) return;
+        size_t at = out_.size();
+        out_.resize(at + n);
+        std::memcpy(out_.data() + at, p, n);
+    }
 
     // Archive interface used by the message records.
     void operator()(const bool& v) { U8(v ? 1 : 0); }
@@ -99,10 +105,6 @@ public:
     requires(sizeof...(T) > 1) void operator()(const T&... v) { ((*this)(v), ...); }
 
 private:
-    void Raw(const void* p, size_t n) {
-        const auto* b = static_cast<const std::uint8_t*>(p);
-        out_.insert(out_.end(), b, b + n);
-    }
     Bytes out_;
 };
 

@@ -66,7 +66,9 @@ TEST_F(Rooms, CreateJoinAndTheLobbyListsOnlyListedProperties) {
 
     // The list comes as changes: a joiner changes the player count of that room only.
     size_t before = c.events.roomLists.size();
+    b.client->SetLocalPlayerProperties({{"CarID", Value(3)}});  // travels with the join
     ASSERT_TRUE(Join(b, "Alpha"));
+    EXPECT_EQ(b.client->LocalPlayer().customProperties.at("CarID").Or(0), 3);
     EXPECT_TRUE(b.events.Has("JoinedRoom"));
     EXPECT_FALSE(b.events.Has("CreatedRoom"));
     EXPECT_EQ(b.client->LocalPlayer().actorNumber, 2);
@@ -75,6 +77,8 @@ TEST_F(Rooms, CreateJoinAndTheLobbyListsOnlyListedProperties) {
     EXPECT_EQ(b.client->MasterClient()->actorNumber, 1);
     EXPECT_EQ(b.client->CurrentRoom()->players.at(1).userId, "user-a");  // ids published
     ASSERT_TRUE(s.RunUntil([&] { return a.events.Has("PlayerEntered 2"); }));
+    EXPECT_EQ(a.client->CurrentRoom()->players.at(2).customProperties.at("CarID").Or(0), 3);
+    EXPECT_EQ(a.client->CurrentRoom()->players.at(2).nickName, "user-b");
     ASSERT_TRUE(s.RunUntil([&] { return c.events.roomLists.size() > before; }));
     const auto& delta = c.events.roomLists.back();
     ASSERT_EQ(delta.size(), 1u);

@@ -116,6 +116,40 @@ TEST(Udp, TwoClientsExchangeAKeptCallAndAStreamRecordThroughTheServer) {
     host.Stop();
 }
 
+// While the owner stops polling (the app in the background), the link's helper keeps the
+// connection alive for the keep-alive time; without it the server drops the silent client.
+TEST(Udp, TheKeepAliveHoldsAConnectionWhileTheOwnerDoesNotPoll) {
+    for (double keepAlive : {10.0, 0.0}) {
+        engine::Log log;
+        double start = Seconds();
+        RoomServer server(log, [start] { return Seconds() - start; });
+        EnetServerHost host(log);
+        ASSERT_TRUE(host.Start(0, "127.0.0.1", 4));
+        host.SetPeerTimeout(500, 1000);
+        host.Attach(&server);
+        Client c(log, std::make_unique<EnetClientLink>(log));
+        c.Settings().address = "127.0.0.1:" + std::to_string(host.Port());
+        c.SetAuthUserId("background");
+        c.SetKeepAliveInBackground(keepAlive);
+        ASSERT_TRUE(c.ConnectUsingSettings());
+        double until = Seconds() + 5.0;
+        while (Seconds() < until && c.State() != ClientState::ConnectedToMaster) {
+            host.Service(1);
+            c.Service(Seconds() - start);
+        }
+        ASSERT_EQ(c.State(), ClientState::ConnectedToMaster);
+        // 2 s without a single poll of the client, the server serviced all along.
+        until = Seconds() + 2.0;
+        while (Seconds() < until)
+            host.Service(5);
+        if (keepAlive > 0)
+            EXPECT_EQ(server.ConnectionCount(), 1u) << "keep-alive " << keepAlive;
+        else
+            EXPECT_EQ(server.ConnectionCount(), 0u) << "keep-alive " << keepAlive;
+        host.Stop();
+    }
+}
+
 TEST(Udp, NoServerMeansTheConnectFailsInBoundedTime) {
     // Take a free port and close it again, so nothing listens there.
     engine::Log log;
