@@ -147,14 +147,17 @@ void T_Rings::Add(PaintDetail* detail) {
     if (!slot) slot.emplace();
     slot->emplace_back(detail->renderer.get(), detail->materialIndex);
 
-    const bool local = UsesLocalSource();
+    PaintKind(detail->type, UsesLocalSource());
+}
+
+void T_Rings::PaintKind(Part kind, bool local) {
     const std::string car = CarKey();
     const engine::PlayerPrefs& prefs = world().prefs();
     // A received record was checked against this car before it was kept, so its presets are
     // inside the tables; the lookups still never index outside them.
     const PaintType* bodyPreset = PresetAt(paintTypes, rpcData_.paintID);
     const PaintType* rimPreset = PresetAt(diskPaintTypes, rpcData_.disksPaintID);
-    switch (detail->type) {
+    switch (kind) {
         case Part::Body:
             if (local)
                 SetColorKuzov(GetColor(prefs, car + "Color"));
@@ -606,7 +609,15 @@ void T_Rings::OnSetTuningCall(const net::Args& args, const net::MessageInfo& inf
 
 void T_Rings::Start() {
     // A remote copy inside a room waits for its owner's record.
-    if (!UsesLocalSource()) return;
+    if (!UsesLocalSource()) {
+        // The service may give the copy its view only after the copy's parts registered, and
+        // then they took this player's own stored paint. Until the owner's record arrives they
+        // show the empty record, as parts registering on a copy do.
+        if (!recordReceived_)
+            for (int k = 0; k < kPartKinds; ++k)
+                if (HasParts(static_cast<Part>(k))) PaintKind(static_cast<Part>(k), false);
+        return;
+    }
     TuningData d = ReadStoredTuning();
     // A record that stopped half way is not shown to anybody else.
     if (!SetTuning(d)) return;
@@ -641,6 +652,7 @@ void T_Rings::SetTuningRPC(const std::string& json, int carId, const net::Messag
     // Kept first, so that parts registering from now on (the body-kit objects the record is
     // about to switch on among them) take the received paint.
     rpcData_ = std::move(*d);
+    recordReceived_ = true;
     SetTuning(rpcData_);
 }
 

@@ -258,9 +258,12 @@ private:
     bool UsesLocalSource() const;
     std::string CarKey() const { return std::to_string(carID); }
     void OnSetTuningCall(const net::Args& args, const net::MessageInfo& info);
+    // Paints every part of a kind from the stored keys (local) or the received record.
+    void PaintKind(Part kind, bool local);
 
     std::array<std::optional<PaintList>, kPartKinds> lists_;
     TuningData rpcData_;
+    bool recordReceived_ = false;
 };
 
 // One readable line of the car's paint, for the host's session output.
