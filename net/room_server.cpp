@@ -76,7 +76,7 @@ void RoomServer::Broadcast(ServerRoom& room, const Bytes& bytes, int exceptActor
 }
 
 void RoomServer::Fault(Peer& peer, const std::string& what) {
-    ++stats_.malformedDropped;
+    ++stats_.refused;
     if (peer.faultsLogged < options_.maxLoggedFaultsPerConnection) {
         ++peer.faultsLogged;
         log_.Warning(std::string(kTag) + "connection " + std::to_string(peer.id) + ": " + what);
@@ -123,6 +123,7 @@ void RoomServer::OnMessage(ConnId conn, Channel channel, std::span<const std::ui
     proto::ClientMessage msg;
     std::string error;
     if (!proto::Decode(bytes, msg, error)) {
+        ++stats_.malformedDropped;
         Fault(p, "dropped a malformed message (" + error + ")");
         return;
     }

@@ -33,6 +33,7 @@ public:
     struct Stats {
         std::uint64_t messagesIn = 0;
         std::uint64_t malformedDropped = 0;
+        std::uint64_t refused = 0;  // requests refused or trimmed by a rule (each logged)
         std::uint64_t streamRecordsIn = 0;
         std::uint64_t streamRecordsRelayed = 0;  // deliveries: one record to one member
         std::uint64_t streamRecordsRefused = 0;  // not from the view's owner

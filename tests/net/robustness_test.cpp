@@ -69,6 +69,7 @@ TEST(Robustness, MalformedAndOversizedMessagesAreDroppedAndTheConnectionSurvives
     ASSERT_TRUE(pong);
     EXPECT_EQ(pong->clientTime, 3.0);
     EXPECT_EQ(cap.Count("dropped a malformed message"), 4);
+    EXPECT_EQ(s.net.Server().stats().malformedDropped, 4u);
     EXPECT_TRUE(cap.Contains("oversized"));
     EXPECT_EQ(s.net.Server().ConnectionCount(), 1u);
     EXPECT_EQ(s.net.Server().RoomCount(), 0u);
