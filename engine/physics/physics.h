@@ -3,8 +3,9 @@
 // World's physics scene (the World that is stepping, or entered with World::Scope); each has a
 // form taking the World explicitly.
 //
-// Queries always see the scene as it stands: colliders added, removed or moved since the last
-// step are taken into account first (as if SyncTransforms had been called).
+// Queries see the scene as of the last physics step, plus the colliders added or removed since
+// (built where they stand). Moves of transforms since the last step count once the next step
+// runs or SyncTransforms is called.
 //
 // Rules shared by the casts:
 // - the direction is normalised; a zero or non-finite direction, origin or distance finds

@@ -13,6 +13,7 @@
 #include "BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/shape_cast.h"
 
 namespace engine {
 
@@ -939,47 +940,20 @@ struct PhysicsScene::Impl {
         return tag->body == ignore || (tag->col && tag->col->body == ignore);
     }
 
-    struct RayCb : btCollisionWorld::RayResultCallback {
-        const Impl* im;
-        int mask;
-        bool triggers;
-        const BodyRec* ignore;
-        bool all;
-        btVector3 dir;
-        struct Hit {
-            ColRec* col;
-            float fraction;
-            btVector3 normal;
-        };
-        std::vector<Hit> hits;
-        RayCb(const Impl* i, int m, bool t, const BodyRec* ig, bool a, btVector3 d)
-            : im(i), mask(m), triggers(t), ignore(ig), all(a), dir(d) {}
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            auto* tag = static_cast<ObjTag*>(o->getUserPointer());
-            return tag && !Ignored(tag, ignore);
+    // Objects whose broadphase box the cast (a ray, or a sphere of `inflate`) crosses.
+    struct BroadphaseCollect : btBroadphaseRayCallback {
+        std::vector<const btCollisionObject*> objects;
+        bool process(const btBroadphaseProxy* proxy) override {
+            objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return true;
         }
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-            int idx = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-            ColRec* c = im->Resolve(r.m_collisionObject, idx);
-            if (!im->AcceptCollider(c, mask, triggers)) return m_closestHitFraction;
-            btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                        : r.m_collisionObject->getWorldTransform().getBasis() *
-                                              r.m_hitNormalLocal;
-            if (n.length2() > 0) n.normalize();
-            // A ray that starts inside a collider does not report it.
-            if (r.m_hitFraction <= 0.0f || n.dot(dir) > 0.0f) return m_closestHitFraction;
-            if (all) {
-                hits.push_back({c, r.m_hitFraction, n});
-                return m_closestHitFraction;
-            }
-            if (hits.empty() || r.m_hitFraction < hits[0].fraction) {
-                hits.assign(1, {c, r.m_hitFraction, n});
-                m_closestHitFraction = r.m_hitFraction;
-                m_collisionObject = r.m_collisionObject;
-            }
-            return r.m_hitFraction;
-        }
+    };
+
+    struct CastHit {
+        ColRec* col;
+        float t;
+        Vector3 normal;
+        Vector3 point;
     };
 
     static bool CastInputsOk(Vector3 origin, Vector3 direction, float maxDistance) {
@@ -987,84 +961,95 @@ struct PhysicsScene::Impl {
                maxDistance > 0.0f && direction.sqrMagnitude() > 1e-12f;
     }
 
-    static RaycastHit MakeHit(const ColRec* c, Vector3 origin, Vector3 dir, float length,
-                              float fraction, Vector3 normal) {
-        RaycastHit h;
-        h.collider = c->c;
-        h.distance = fraction * length;
-        h.point = origin + dir * h.distance;
-        h.normal = normal;
-        return h;
+    // Bullet's broadphase finds the candidates, shape_cast does the exact narrow phase.
+    std::vector<CastHit> Cast(Vector3 origin, Vector3 dir, float length, float radius, int mask,
+                              bool triggers, const BodyRec* ignore, bool all) const {
+        std::vector<CastHit> hits;
+        btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+        BroadphaseCollect cb;
+        btVector3 rayDir = ToBt(dir);
+        for (int i = 0; i < 3; ++i) {
+            cb.m_rayDirectionInverse[i] = rayDir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / rayDir[i];
+            cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0.0f;
+        }
+        cb.m_lambda_max = rayDir.dot(to - from);
+        btVector3 grow(radius, radius, radius);
+        broadphase->rayTest(from, to, cb, -grow, grow);
+        auto test = [&](ColRec* c, const btTransform& tr) {
+            if (!AcceptCollider(c, mask, triggers)) return;
+            Quaternion q = FromBt(tr.getRotation());
+            Vector3 p = FromBt(tr.getOrigin());
+            Quaternion inv = Quaternion::Inverse(q);
+            Vector3 lo = inv * (origin - p), ld = inv * dir;
+            shape_cast::Hit h;
+            bool ok = false;
+            const Vector3& k = c->key.dims;
+            switch (c->key.type) {
+                case ColliderShape::Box:
+                    ok = shape_cast::Box(lo, ld, length, k, radius, h);
+                    break;
+                case ColliderShape::Sphere:
+                    ok = shape_cast::Sphere(lo, ld, length, k.x, radius, h);
+                    break;
+                case ColliderShape::Capsule:
+                    ok = shape_cast::Capsule(lo, ld, length, static_cast<int>(k.z),
+                                             std::max(0.0f, k.y * 0.5f - k.x), k.x, radius, h);
+                    break;
+                case ColliderShape::Wheel:
+                    break;
+            }
+            if (ok) hits.push_back({c, h.t, (q * h.normal).normalized(), p + q * h.point});
+        };
+        for (const btCollisionObject* o : cb.objects) {
+            auto* tag = static_cast<const ObjTag*>(o->getUserPointer());
+            if (!tag || Ignored(tag, ignore)) continue;
+            if (tag->col) {
+                test(tag->col, o->getWorldTransform());
+            } else if (tag->body && tag->body->compound) {
+                const BodyRec* b = tag->body;
+                for (size_t i = 0; i < b->children.size(); ++i)
+                    test(b->children[i], o->getWorldTransform() *
+                                             b->compound->getChildTransform(static_cast<int>(i)));
+            }
+        }
+        std::sort(hits.begin(), hits.end(), [](const CastHit& a, const CastHit& b) {
+            return a.t != b.t ? a.t < b.t : a.col->id < b.col->id;
+        });
+        if (!all && hits.size() > 1) hits.resize(1);
+        return hits;
     }
 
     std::vector<RaycastHit> CastRay(Vector3 origin, Vector3 direction, float maxDistance, int mask,
-                                    bool triggers, const BodyRec* ignore, bool all) {
+                                    bool triggers, const BodyRec* ignore, bool all) const {
         std::vector<RaycastHit> out;
         if (!CastInputsOk(origin, direction, maxDistance)) return out;
         Vector3 dir = direction.normalized();
         float length = std::min(maxDistance, Physics::kMaxQueryDistance);
-        btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
-        RayCb cb(this, mask, triggers, ignore, all, ToBt(dir));
-        cb.m_closestHitFraction = 1.0f;
-        dyn->rayTest(from, to, cb);
-        std::sort(cb.hits.begin(), cb.hits.end(), [](const RayCb::Hit& a, const RayCb::Hit& b) {
-            return a.fraction != b.fraction ? a.fraction < b.fraction : a.col->id < b.col->id;
-        });
-        for (auto& h : cb.hits)
-            out.push_back(MakeHit(h.col, origin, dir, length, h.fraction, FromBt(h.normal)));
+        for (auto& h : Cast(origin, dir, length, 0.0f, mask, triggers, ignore, all)) {
+            RaycastHit r;
+            r.collider = h.col->c;
+            r.distance = h.t;
+            r.point = origin + dir * h.t;
+            r.normal = h.normal;
+            out.push_back(r);
+        }
         return out;
     }
 
-    struct SweepCb : btCollisionWorld::ConvexResultCallback {
-        const Impl* im;
-        int mask;
-        bool triggers;
-        ColRec* best = nullptr;
-        float fraction = 1.0f;
-        btVector3 normal{0, 0, 0};
-        btVector3 point{0, 0, 0};
-        SweepCb(const Impl* i, int m, bool t) : im(i), mask(m), triggers(t) {}
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            return o->getUserPointer() != nullptr;
-        }
-        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
-                                 bool normalInWorld) override {
-            int idx = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-            ColRec* c = im->Resolve(r.m_hitCollisionObject, idx);
-            if (!im->AcceptCollider(c, mask, triggers)) return m_closestHitFraction;
-            if (r.m_hitFraction <= 1e-6f) return m_closestHitFraction;  // started inside
-            if (best && r.m_hitFraction >= fraction) return m_closestHitFraction;
-            best = c;
-            fraction = r.m_hitFraction;
-            normal = normalInWorld ? r.m_hitNormalLocal
-                                   : r.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                         r.m_hitNormalLocal;
-            if (normal.length2() > 0) normal.normalize();
-            point = r.m_hitPointLocal;
-            m_closestHitFraction = r.m_hitFraction;
-            return r.m_hitFraction;
-        }
-    };
-
     bool Sweep(Vector3 origin, float radius, Vector3 direction, float maxDistance, int mask,
-               bool triggers, RaycastHit* hit) {
+               bool triggers, RaycastHit* hit) const {
         if (!CastInputsOk(origin, direction, maxDistance) || !std::isfinite(radius) ||
             radius < 0.0f)
             return false;
         Vector3 dir = direction.normalized();
         float length = std::min(maxDistance, Physics::kMaxQueryDistance);
-        btSphereShape sphere(std::max(radius, 1e-4f));
-        btTransform from = MakeBt(origin, Quaternion::identity());
-        btTransform to = MakeBt(origin + dir * length, Quaternion::identity());
-        SweepCb cb(this, mask, triggers);
-        dyn->convexSweepTest(&sphere, from, to, cb, 0.0f);
-        if (!cb.best) return false;
+        auto hits = Cast(origin, dir, length, radius, mask, triggers, nullptr, false);
+        if (hits.empty()) return false;
         if (hit) {
-            hit->collider = cb.best->c;
-            hit->distance = cb.fraction * length;
-            hit->point = FromBt(cb.point);
-            hit->normal = FromBt(cb.normal);
+            hit->collider = hits[0].col->c;
+            hit->distance = hits[0].t;
+            hit->point = hits[0].point;
+            hit->normal = hits[0].normal;
         }
         return true;
     }
@@ -1344,6 +1329,7 @@ int PhysicsScene::pairCount() const {
 }
 
 void PhysicsScene::Add(Collider* c) {
+    structureDirty_ = true;
     if (!c || !c->gameObject()) return;
     if (c->shapeType() == ColliderShape::Wheel) {
         auto* w = static_cast<WheelCollider*>(c);
@@ -1362,6 +1348,7 @@ void PhysicsScene::Add(Collider* c) {
 }
 
 void PhysicsScene::Remove(Collider* c) {
+    structureDirty_ = true;
     if (!c) return;
     if (c->shapeType() == ColliderShape::Wheel) {
         std::erase(impl_->wheels, static_cast<WheelCollider*>(c));
@@ -1410,6 +1397,7 @@ void PhysicsScene::Remove(Collider* c) {
 }
 
 void PhysicsScene::Add(Rigidbody* rb) {
+    structureDirty_ = true;
     if (!rb || !rb->gameObject()) return;
     GameObject* go = rb->gameObject();
     if (impl_->bodyByObject.count(go)) {
@@ -1428,6 +1416,7 @@ void PhysicsScene::Add(Rigidbody* rb) {
 }
 
 void PhysicsScene::Remove(Rigidbody* rb) {
+    structureDirty_ = true;
     Impl::BodyRec* b = impl_->BodyOf(rb);
     if (!b) return;
     impl_->RemoveBodyObject(b);
@@ -1442,6 +1431,7 @@ void PhysicsScene::Remove(Rigidbody* rb) {
 }
 
 void PhysicsScene::Add(ConfigurableJoint* j) {
+    structureDirty_ = true;
     for (auto& r : impl_->joints)
         if (r->j == j) return;
     auto r = std::make_unique<Impl::JointRec>();
@@ -1451,6 +1441,7 @@ void PhysicsScene::Add(ConfigurableJoint* j) {
 }
 
 void PhysicsScene::Remove(ConfigurableJoint* j) {
+    structureDirty_ = true;
     for (auto it = impl_->joints.begin(); it != impl_->joints.end(); ++it) {
         if ((*it)->j != j) continue;
         if ((*it)->constraint) impl_->dyn->removeConstraint((*it)->constraint.get());
@@ -1463,6 +1454,13 @@ void PhysicsScene::SyncTransforms() {
     impl_->contactOffset = contactOffset;
     impl_->PurgeDead(*this);
     impl_->Prepare();
+    structureDirty_ = false;
+}
+
+void PhysicsScene::SyncStructure() {
+    if (!structureDirty_) return;
+    impl_->Prepare();
+    structureDirty_ = false;
 }
 
 void PhysicsScene::Step(float dt) {
@@ -1479,6 +1477,10 @@ void PhysicsScene::Step(float dt) {
     im.dyn->stepSimulation(dt, 0, dt);
     im.ReadBack();
     im.ProjectJoints();
+    // The bodies moved: their broadphase boxes follow, so that casts until the next step find
+    // them where they are.
+    im.dyn->updateAabbs();
+    structureDirty_ = false;
 
     // Compare with the previous step and raise the callbacks from a snapshot.
     std::map<std::pair<int, int>, Impl::PairRec> cur;
@@ -1541,9 +1543,14 @@ void PhysicsScene::Step(float dt) {
 }
 
 bool PhysicsScene::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int mask,
-                           bool hitTriggers, RaycastHit* hit) {
-    SyncTransforms();
-    auto hits = impl_->CastRay(origin, direction, maxDistance, mask, hitTriggers, nullptr, false);
+                           bool hitTriggers, RaycastHit* hit, const Rigidbody* ignore) {
+    SyncStructure();
+    const Impl::BodyRec* skip = nullptr;
+    if (ignore) {
+        auto it = impl_->bodyByObject.find(ignore->gameObject());
+        if (it != impl_->bodyByObject.end()) skip = it->second;
+    }
+    auto hits = impl_->CastRay(origin, direction, maxDistance, mask, hitTriggers, skip, false);
     if (hits.empty()) return false;
     if (hit) *hit = hits[0];
     return true;
@@ -1551,13 +1558,13 @@ bool PhysicsScene::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
 
 std::vector<RaycastHit> PhysicsScene::RaycastAll(Vector3 origin, Vector3 direction,
                                                  float maxDistance, int mask, bool hitTriggers) {
-    SyncTransforms();
+    SyncStructure();
     return impl_->CastRay(origin, direction, maxDistance, mask, hitTriggers, nullptr, true);
 }
 
 bool PhysicsScene::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
                               int mask, bool hitTriggers, RaycastHit* hit) {
-    SyncTransforms();
+    SyncStructure();
     return impl_->Sweep(origin, radius, direction, maxDistance, mask, hitTriggers, hit);
 }
 
@@ -1565,7 +1572,7 @@ std::vector<Collider*> PhysicsScene::OverlapBox(Vector3 center, Vector3 halfExte
                                                 Quaternion orientation, int mask,
                                                 bool hitTriggers) {
     if (!center.IsFinite() || !halfExtents.IsFinite() || !orientation.IsFinite()) return {};
-    SyncTransforms();
+    SyncStructure();
     btBoxShape box(ToBt(Vector3::Max(AbsV(halfExtents), {1e-4f, 1e-4f, 1e-4f})));
     box.setMargin(0.0f);
     return impl_->Overlap(box, center, orientation, mask, hitTriggers);
@@ -1574,7 +1581,7 @@ std::vector<Collider*> PhysicsScene::OverlapBox(Vector3 center, Vector3 halfExte
 std::vector<Collider*> PhysicsScene::OverlapSphere(Vector3 center, float radius, int mask,
                                                    bool hitTriggers) {
     if (!center.IsFinite() || !std::isfinite(radius) || radius < 0.0f) return {};
-    SyncTransforms();
+    SyncStructure();
     btSphereShape sphere(std::max(radius, 1e-4f));
     return impl_->Overlap(sphere, center, Quaternion::identity(), mask, hitTriggers);
 }

@@ -71,12 +71,16 @@ public:
     void Step(float dt);
     // Brings Bullet up to date with the objects (structure and transforms) without stepping.
     void SyncTransforms();
+    // Builds colliders and bodies added (and drops those removed) since the last step or sync,
+    // at their current poses; done by every query.
+    void SyncStructure();
     long long stepCount() const;
 
     // Queries (see Physics in physics.h for the rules). `mask` is a layer mask; `hitTriggers`
     // already resolved.
+    // `ignore`: a body whose colliders the ray passes through.
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int mask, bool hitTriggers,
-                 RaycastHit* hit);
+                 RaycastHit* hit, const Rigidbody* ignore = nullptr);
     std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                        int mask, bool hitTriggers);
     bool SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance, int mask,
@@ -103,6 +107,7 @@ private:
     std::unique_ptr<Impl> impl_;
     World* world_ = nullptr;
     int hook_ = 0;
+    bool structureDirty_ = true;
 };
 
 }  // namespace engine

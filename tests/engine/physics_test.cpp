@@ -463,24 +463,81 @@ TEST_F(QueryTest, OverlapBoxFindsCollidersInCreationOrder) {
     EXPECT_TRUE(Physics::OverlapBox(w, {0, 5, 0}, {1, 1, 1}).empty());
 }
 
-TEST_F(QueryTest, QueriesSeeMovedAndRemovedCollidersWithoutAStep) {
-    GameObject* mover = Box("mover", {0, 0, 20}, {2, 2, 1});
+TEST_F(QueryTest, QueriesSeeAddedAndRemovedAtOnceAndMovesAfterSync) {
+    GameObject* mover = Box("mover", {0, 0, 1}, {2, 2, 1});
     RaycastHit hit;
-    mover->transform()->set_position({0, 0, 1});
     ASSERT_TRUE(
         Physics::Raycast(w, {0, 0, 0}, {0, 0, 1}, hit, 100.0f, 1, QueryTriggerInteraction::Ignore));
-    EXPECT_EQ(hit.collider->gameObject(), mover);
-    mover->SetActive(false);
+    EXPECT_EQ(hit.collider->gameObject(), mover);  // added: seen at once
+    Steps(1);
+    mover->transform()->set_position({0, 0, 7});
+    ASSERT_TRUE(
+        Physics::Raycast(w, {0, 0, 0}, {0, 0, 1}, hit, 100.0f, 1, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider->gameObject(), mover);  // moved: not yet
+    EXPECT_NEAR(hit.distance, 0.5f, 1e-3f);
+    Physics::SyncTransforms(w);
     ASSERT_TRUE(
         Physics::Raycast(w, {0, 0, 0}, {0, 0, 1}, hit, 100.0f, 1, QueryTriggerInteraction::Ignore));
     EXPECT_EQ(hit.collider->gameObject()->name(), "near");
+    mover->transform()->set_position({0, 0, 1});
+    Steps(1);
+    ASSERT_TRUE(
+        Physics::Raycast(w, {0, 0, 0}, {0, 0, 1}, hit, 100.0f, 1, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider->gameObject(), mover);  // the step took the move
+    mover->SetActive(false);
+    ASSERT_TRUE(
+        Physics::Raycast(w, {0, 0, 0}, {0, 0, 1}, hit, 100.0f, 1, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider->gameObject()->name(), "near");  // removed: gone at once
     // A scaled and rotated box: 2 x 2 x 1 scaled by 2 along x and turned 90 degrees about y.
-    GameObject* turned = Box("turned", {10, 0, 0}, {2, 2, 1});
+    GameObject* turned = w.CreateObject("turned");
+    turned->transform()->set_position({10, 0, 0});
     turned->transform()->set_localScale({2, 1, 1});
     turned->transform()->set_rotation(Quaternion::Euler(0, 90, 0));
+    turned->AddComponent<BoxCollider>()->size = {2, 2, 1};
     ASSERT_TRUE(Physics::Raycast(w, {10, 0, -10}, {0, 0, 1}, hit, 100.0f, 1,
                                  QueryTriggerInteraction::Ignore));
-    EXPECT_NEAR(hit.point.z, -2.0f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, -2.0f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, CastsAreExactAgainstAHugeGround) {
+    GameObject* g = Box("ground", {0, -0.5f, 0}, {5000, 1, 5000});
+    (void)g;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(w, {1234.5f, 0.488f, -777.0f}, {0, -1, 0}, hit, 1.0f));
+    EXPECT_NEAR(hit.distance, 0.488f, 1e-4f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f);
+    ASSERT_TRUE(Physics::SphereCast(w, {-300, 5, 40}, 0.5f, {0, -1, 0}, hit, 10.0f));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, SphereAndCapsuleShapesAreHitWhereTheyAre) {
+    GameObject* s = w.CreateObject("ball");
+    s->transform()->set_position({0, 0, 10});
+    s->AddComponent<SphereCollider>()->radius = 1.0f;
+    GameObject* c = w.CreateObject("pill");
+    c->transform()->set_position({5, 0, 10});
+    auto* cap = c->AddComponent<CapsuleCollider>();
+    cap->radius = 0.5f;
+    cap->height = 3.0f;
+    cap->direction = 1;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(w, {0, 0, 0}, {0, 0, 1}, hit, 100.0f));
+    EXPECT_EQ(hit.collider->gameObject(), s);
+    EXPECT_NEAR(hit.distance, 9.0f, 1e-4f);
+    // Down onto the capsule's top cap: 1.5 above its centre.
+    ASSERT_TRUE(Physics::Raycast(w, {5, 10, 10}, {0, -1, 0}, hit, 100.0f));
+    EXPECT_EQ(hit.collider->gameObject(), c);
+    EXPECT_NEAR(hit.point.y, 1.5f, 1e-4f);
+    // Sideways onto the capsule's cylinder.
+    ASSERT_TRUE(Physics::Raycast(w, {10, 1, 10}, {-1, 0, 0}, hit, 100.0f));
+    EXPECT_NEAR(hit.point.x, 5.5f, 1e-4f);
+    EXPECT_NEAR(hit.normal.x, 1.0f, 1e-4f);
+    ASSERT_TRUE(Physics::SphereCast(w, {10, 1, 10}, 0.25f, {-1, 0, 0}, hit, 100.0f));
+    EXPECT_NEAR(hit.distance, 4.25f, 1e-4f);
+    auto inside = Physics::OverlapSphere(w, {0, 0, 10.5f}, 0.1f);
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_EQ(inside[0]->gameObject(), s);
 }
 
 // ---------------------------------------------------------------------------- joints

@@ -1,0 +1,186 @@
+#include "engine/physics/shape_cast.h"
+
+#include <cmath>
+#include <limits>
+
+namespace engine::shape_cast {
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// Ray against a sphere of radius `rad` at `c`; the nearest entry at t in [0, maxT].
+bool RaySphere(Vector3 o, Vector3 d, float maxT, Vector3 c, float rad, float& t) {
+    Vector3 m = o - c;
+    float b = Vector3::Dot(m, d);
+    float cc = Vector3::Dot(m, m) - rad * rad;
+    if (cc <= 0.0f) return false;  // starts inside
+    if (b > 0.0f) return false;    // pointing away
+    float disc = b * b - cc;
+    if (disc < 0.0f) return false;
+    float tt = -b - std::sqrt(disc);
+    if (tt < 0.0f || tt > maxT) return false;
+    t = tt;
+    return true;
+}
+
+// Ray against a capsule given by the segment a-b and radius `rad` (world-agnostic).
+bool RayCapsule(Vector3 o, Vector3 d, float maxT, Vector3 a, Vector3 b, float rad, float& t,
+                Vector3& normal) {
+    Vector3 ab = b - a;
+    float len2 = Vector3::Dot(ab, ab);
+    // Inside test: distance from the origin to the segment.
+    {
+        float s = len2 > 0.0f ? Mathf::Clamp01(Vector3::Dot(o - a, ab) / len2) : 0.0f;
+        Vector3 q = a + ab * s;
+        if ((o - q).sqrMagnitude() <= rad * rad) return false;
+    }
+    float best = kInf;
+    Vector3 bestN;
+    if (len2 > 0.0f) {
+        // Infinite cylinder about ab, clipped to the segment.
+        Vector3 axis = ab / std::sqrt(len2);
+        Vector3 m = o - a;
+        Vector3 dp = d - axis * Vector3::Dot(d, axis);
+        Vector3 mp = m - axis * Vector3::Dot(m, axis);
+        float A = Vector3::Dot(dp, dp);
+        float B = 2.0f * Vector3::Dot(dp, mp);
+        float C = Vector3::Dot(mp, mp) - rad * rad;
+        if (A > 1e-12f) {
+            float disc = B * B - 4.0f * A * C;
+            if (disc >= 0.0f) {
+                float tt = (-B - std::sqrt(disc)) / (2.0f * A);
+                if (tt >= 0.0f && tt <= maxT) {
+                    Vector3 p = o + d * tt;
+                    float s = Vector3::Dot(p - a, axis);
+                    if (s >= 0.0f && s * s <= len2) {
+                        best = tt;
+                        bestN = (p - (a + axis * s)).normalized();
+                    }
+                }
+            }
+        }
+    }
+    float ts;
+    if (RaySphere(o, d, maxT, a, rad, ts) && ts < best) {
+        best = ts;
+        bestN = (o + d * ts - a).normalized();
+    }
+    if (RaySphere(o, d, maxT, b, rad, ts) && ts < best) {
+        best = ts;
+        bestN = (o + d * ts - b).normalized();
+    }
+    if (best == kInf) return false;
+    t = best;
+    normal = bestN;
+    return true;
+}
+
+Vector3 ClosestOnBox(Vector3 p, Vector3 h) {
+    return {Mathf::Clamp(p.x, -h.x, h.x), Mathf::Clamp(p.y, -h.y, h.y),
+            Mathf::Clamp(p.z, -h.z, h.z)};
+}
+
+}  // namespace
+
+bool Box(Vector3 o, Vector3 d, float maxT, Vector3 h, float r, Hit& hit) {
+    // Starting inside (or overlapping, for a sphere) finds nothing.
+    if ((o - ClosestOnBox(o, h)).sqrMagnitude() <= r * r &&
+        (r > 0.0f || (std::fabs(o.x) <= h.x && std::fabs(o.y) <= h.y && std::fabs(o.z) <= h.z)))
+        return false;
+    // Faces of the box grown by r.
+    float tmin = 0.0f, tmax = maxT;
+    int axisIn = -1;
+    float signIn = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        float e = h[i] + r;
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (o[i] < -e || o[i] > e) return false;
+            continue;
+        }
+        float inv = 1.0f / d[i];
+        float t1 = (-e - o[i]) * inv, t2 = (e - o[i]) * inv;
+        float s = -1.0f;
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            s = 1.0f;
+        }
+        if (t1 > tmin) {
+            tmin = t1;
+            axisIn = i;
+            signIn = s;
+        }
+        if (t2 < tmax) tmax = t2;
+        if (tmin > tmax) return false;
+    }
+    if (axisIn < 0) return false;
+    Vector3 p = o + d * tmin;
+    if (r <= 0.0f) {
+        hit.t = tmin;
+        hit.normal = {};
+        hit.normal[axisIn] = signIn;
+        hit.point = p;
+        return true;
+    }
+    // With a sphere the grown box has rounded edges: a face hit counts only inside the face.
+    int other1 = (axisIn + 1) % 3, other2 = (axisIn + 2) % 3;
+    if (std::fabs(p[other1]) <= h[other1] && std::fabs(p[other2]) <= h[other2]) {
+        hit.t = tmin;
+        hit.normal = {};
+        hit.normal[axisIn] = signIn;
+        hit.point = p - hit.normal * r;
+        return true;
+    }
+    // Otherwise the sphere meets an edge or a corner: the twelve edges as capsules.
+    float best = kInf;
+    Vector3 bestN;
+    for (int axis = 0; axis < 3; ++axis) {
+        int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        for (int su = -1; su <= 1; su += 2)
+            for (int sv = -1; sv <= 1; sv += 2) {
+                Vector3 a, b;
+                a[axis] = -h[axis];
+                b[axis] = h[axis];
+                a[u] = b[u] = su * h[u];
+                a[v] = b[v] = sv * h[v];
+                float t;
+                Vector3 n;
+                if (RayCapsule(o, d, maxT, a, b, r, t, n) && t < best) {
+                    best = t;
+                    bestN = n;
+                }
+            }
+    }
+    if (best == kInf) return false;
+    hit.t = best;
+    Vector3 c = o + d * best;
+    hit.point = ClosestOnBox(c, h);
+    hit.normal = (c - hit.point).normalized();
+    if (hit.normal.sqrMagnitude() < 0.5f) hit.normal = bestN;
+    return true;
+}
+
+bool Sphere(Vector3 o, Vector3 d, float maxT, float radius, float r, Hit& hit) {
+    float t;
+    if (!RaySphere(o, d, maxT, Vector3::zero(), radius + r, t)) return false;
+    hit.t = t;
+    hit.normal = (o + d * t).normalized();
+    hit.point = hit.normal * radius;
+    return true;
+}
+
+bool Capsule(Vector3 o, Vector3 d, float maxT, int axis, float halfLength, float radius, float r,
+             Hit& hit) {
+    Vector3 a, b;
+    a[axis] = -halfLength;
+    b[axis] = halfLength;
+    float t;
+    Vector3 n;
+    if (!RayCapsule(o, d, maxT, a, b, radius + r, t, n)) return false;
+    hit.t = t;
+    hit.normal = n;
+    hit.point = o + d * t - n * r;
+    return true;
+}
+
+}  // namespace engine::shape_cast

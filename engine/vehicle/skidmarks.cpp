@@ -1,0 +1,99 @@
+#include "engine/vehicle/skidmarks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/render/particle_system.h"
+#include "engine/vehicle/vehicle_settings.h"
+
+namespace engine {
+
+Skidmarks& Skidmarks::Of(World& world) {
+    return world.Get<Skidmarks>();
+}
+
+void Skidmarks::SetMarks(bool enabled, float density) {
+    enabled_ = enabled;
+    set_markDensity(density);
+}
+
+void Skidmarks::set_markDensity(float d) {
+    if (std::isnan(d)) return;
+    density_ = Mathf::Clamp01(d);
+}
+
+float Skidmarks::spacing() const {
+    return density_ > 0.0f ? 0.25f / density_ : Mathf::Infinity;
+}
+
+int Skidmarks::AddMark(Vector3 position, Vector3 normal, float intensity, int previous) {
+    if (!enabled_ || !(density_ > 0.0f) || maxMarks <= 0) return -1;
+    SkidMark m{position, normal, Mathf::Clamp01(intensity), previous};
+    int index;
+    if (static_cast<int>(marks_.size()) < maxMarks) {
+        index = static_cast<int>(marks_.size());
+        marks_.push_back(m);
+    } else {
+        index = next_ % maxMarks;
+        marks_[static_cast<size_t>(index)] = m;
+        // Marks that continued the overwritten one now start their own trail.
+        for (auto& other : marks_)
+            if (other.previous == index && &other != &marks_[static_cast<size_t>(index)])
+                other.previous = -1;
+    }
+    next_ = (index + 1) % maxMarks;
+    return index;
+}
+
+void Skidmarks::Clear() {
+    marks_.clear();
+    next_ = 0;
+}
+
+void WheelSkidSmoke::Awake() {
+    GameObject* smoke = smokeObject.get();
+    if (!smoke) return;
+    if (world().activeScene().buildIndex == VehicleSettings::Of(world()).noSmokeBuildIndex)
+        smoke->SetActive(false);
+    std::vector<Component*> comps;
+    for (auto& c : smoke->components())
+        comps.push_back(c.get());
+    for (Component* c : comps)
+        if (auto* r = dynamic_cast<WheelSmokeReceiver*>(c)) r->SetWheelSmoke(this);
+}
+
+void WheelSkidSmoke::SetRate(float rate) {
+    smokeRate_ = rate;
+    if (GameObject* smoke = smokeObject.get())
+        if (auto* ps = smoke->GetComponent<ParticleSystem>()) ps->emission.rateOverTime = rate;
+}
+
+void WheelSkidSmoke::FixedUpdate() {
+    WheelCollider* w = GetComponent<WheelCollider>();
+    WheelHit hit;
+    bool grounded = w && w->GetGroundHit(hit);
+    slip_ = grounded ? std::max(std::fabs(hit.forwardSlip), std::fabs(hit.sidewaysSlip)) : 0.0f;
+    bool slipping = grounded && slip_ > slipThreshold;
+    float strength =
+        slipping ? Mathf::Clamp01((slip_ - slipThreshold) / (1.0f - slipThreshold)) : 0.0f;
+    SetRate(slipping && emissionAllowed ? maxSmokeRate * std::max(strength, 0.1f) : 0.0f);
+
+    Skidmarks& marks = Skidmarks::Of(world());
+    if (!slipping || !marks.marksEnabled() || !(marks.markDensity() > 0.0f)) {
+        lastMark_ = -1;
+        return;
+    }
+    Vector3 at = hit.point + hit.normal * 0.02f;
+    if (lastMark_ >= 0 && Vector3::Distance(at, lastMarkAt_) < marks.spacing()) return;
+    lastMark_ = marks.AddMark(at, hit.normal, std::max(strength, 0.1f), lastMark_);
+    lastMarkAt_ = at;
+}
+
+void WheelSkidSmoke::OnDisable() {
+    lastMark_ = -1;
+    smokeRate_ = 0.0f;
+}
+
+}  // namespace engine
