@@ -203,4 +203,9 @@ void BuildWheelsTunings(engine::World& w, const WheelsTuningsSpec& spec) {
     engine::Resources::Of(w).Register(game::WheelsTunings::kResourcePath, catalogue);
 }
 
+void BuildCars(engine::World& w) {
+    BuildWheelsTunings(w);
+    BuildCarModel(w);
+}
+
 }  // namespace content

@@ -64,7 +64,10 @@ engine::GameObject* BuildCarModel(engine::World& world, const CarModelSpec& spec
 // "WheelsTunings".
 void BuildWheelsTunings(engine::World& world, const WheelsTuningsSpec& spec = {});
 
-// Shader property names the car's materials declare with their defaults.
+// The car content of a World: the wheel catalogue and the model "Cars/Car0".
+void BuildCars(engine::World& world);
+
+// Shaders of the car's materials; each declares the paint properties with defaults.
 inline constexpr const char* kCarPaintShader = "TuneDrive/CarPaint";
 inline constexpr const char* kRimPaintShader = "TuneDrive/RimPaint";
 inline constexpr const char* kInteriorShader = "TuneDrive/Interior";

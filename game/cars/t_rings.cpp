@@ -678,13 +678,16 @@ void T_Rings::Wheel::Initialize() {
         Vector3 local = car->InverseTransformPoint(vis->transform()->position());
         side_ = local.x < 0 ? 1.0f : -1.0f;
     }
-    initialized_ = true;
 }
 
 bool T_Rings::Wheel::Set(int tyre, int disk) {
     GameObject* vis = visual.get();
     GameObject* col = colliderTransform.get();
-    if (!vis || !col) return false;
+    if (!vis || !col) {
+        if (engine::World* w = engine::World::Current())
+            w->log().Warning("Wheel set refused: the wheel slot lacks its objects");
+        return false;
+    }
     engine::World& world = vis->world();
     auto refuse = [&world](const std::string& why) {
         world.log().Warning("Wheel set refused: " + why);
@@ -705,16 +708,19 @@ bool T_Rings::Wheel::Set(int tyre, int disk) {
     Dispose();
 
     GameObject* t = world.Instantiate(tyreTemplate, vis->transform());
+    if (!t) return refuse("the tyre could not be made");
     Vector3 s = t->transform()->localScale();
     t->transform()->set_localScale({s.x * scale * 1.25f, s.y * scale, s.z * scale});
     t->transform()->set_localPosition({offset, 0, 0});
     tyreInstance_ = t;
 
     GameObject* rim = world.Instantiate(diskTemplate, t->transform());
+    if (!rim) return refuse("the rim could not be made");
     rim->transform()->set_localScale(Vector3::one());
     diskInstance_ = rim;
 
     GameObject* caliper = world.Instantiate(caliperTemplate, t->transform());
+    if (!caliper) return refuse("the caliper could not be made");
     caliper->transform()->set_localScale({side_, 1, 1});
     caliperInstance_ = caliper;
 

@@ -140,7 +140,6 @@ public:
         int tyreIndex_ = 0;
         engine::Ref<PackageWheel> wheelCollider_;
         engine::Ref<engine::GameObject> newPivot_;
-        bool initialized_ = false;
     };
 
     using Part = PaintDetail::Part;
