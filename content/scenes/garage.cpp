@@ -1,10 +1,19 @@
 #include "content/build_list.h"
+#include "content/garage/garage_layout.h"
 
 namespace content {
 
-// Filled in as the scene's parts are built.
+// The hub: showroom with the current car, the wallet and the menus.
 void BuildGarage(engine::World& w) {
-    w.CreateObject("Garage");
+    // The utility first: it writes the first-run defaults (the showroom would too).
+    game::MainUtility* utility = AddMainUtility(w);
+    GarageUi ui = BuildGarageCanvas(w, utility);
+    BuildShowroom(w, ui);
+
+    // ---- panels of the other parts of the game ------------------------------------------
+    // Each takes `ui` and fills its place: the online menu and lobby (ui.onlineMenu), the
+    // parking-level lists (ui.levelSelect), the pass launcher (ui.passLauncher), the settings
+    // (ui.settings); their buttons go into ui.mainMenu.
 }
 
 }  // namespace content

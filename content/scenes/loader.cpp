@@ -1,10 +1,11 @@
 #include "content/build_list.h"
+#include "game/garage/load_scene.h"
 
 namespace content {
 
-// Filled in as the scene's parts are built.
+// Build index 0: opens the garage at launch, or the scene a reload path asked for.
 void BuildLoader(engine::World& w) {
-    w.CreateObject("Loader");
+    w.CreateObject("Loader")->AddComponent<game::LoadScene>()->scene = scene::kGarage;
 }
 
 }  // namespace content
