@@ -1204,20 +1204,32 @@ struct PhysicsScene::Impl {
         float maxLat = latGrip * load;
         float maxLong = std::max(0.0f, longPeak) * load;
 
-        float fx = Mathf::Clamp(wantLong, -maxLong, maxLong);
-        float fy = Mathf::Clamp(wantLat, -maxLat, maxLat);
-        // Friction circle.
-        if (maxLong > 0.0f && maxLat > 0.0f) {
-            float ux = fx / maxLong, uy = fy / maxLat;
-            float m = std::sqrt(ux * ux + uy * uy);
-            if (m > 1.0f) {
-                fx /= m;
-                fy /= m;
+        // Sharing the grip: a rolling tyre keeps its cornering grip and drives with what is
+        // left (so power does not spin a car out of a bend); a tyre whose brake can lock it
+        // slides, and sliding grip is shared in proportion between the two directions.
+        bool locking = std::max(0.0f, w->brakeTorque) / radius > maxLong && std::fabs(vLong) > 0.5f;
+        float fx, fy;
+        float limitLong = maxLong;
+        if (locking) {
+            fx = Mathf::Clamp(wantLong, -maxLong, maxLong);
+            fy = Mathf::Clamp(wantLat, -maxLat, maxLat);
+            if (maxLong > 0.0f && maxLat > 0.0f) {
+                float ux = fx / maxLong, uy = fy / maxLat;
+                float m = std::sqrt(ux * ux + uy * uy);
+                if (m > 1.0f) {
+                    fx /= m;
+                    fy /= m;
+                }
             }
+        } else {
+            fy = Mathf::Clamp(wantLat, -maxLat, maxLat);
+            float used = maxLat > 0.0f ? fy / maxLat : 0.0f;
+            limitLong = maxLong * std::sqrt(std::max(0.0f, 1.0f - used * used * 0.75f));
+            fx = Mathf::Clamp(wantLong, -limitLong, limitLong);
         }
         float forwardSlip = 0.0f;
-        if (std::fabs(wantLong) > maxLong && maxLong >= 0.0f) {
-            float excess = (std::fabs(wantLong) - maxLong) / std::max(maxLong, 1.0f);
+        if (std::fabs(wantLong) > limitLong) {
+            float excess = (std::fabs(wantLong) - limitLong) / std::max(limitLong, 1.0f);
             forwardSlip = Mathf::Sign(wantLong) * std::min(1.0f, excess);
             if (drive == 0.0f || Mathf::Sign(drive) != Mathf::Sign(wantLong))
                 forwardSlip = -Mathf::Sign(vLong) * std::min(1.0f, excess);  // locked

@@ -565,6 +565,44 @@ TEST_F(PhysicsTest, OneWayJointRidesWithItsCarWithoutPushingIt) {
     EXPECT_NEAR(mb->velocity.z, 5.0f, 1e-3f);
 }
 
+TEST_F(PhysicsTest, TwoWayJointSharesMomentumBetweenItsBodies) {
+    GameObject* a = Box("a", {0, 0, 0}, {1, 1, 1});
+    Rigidbody* ra = Body(a, false);
+    GameObject* b = Box("b", {2, 0, 0}, {1, 1, 1});
+    Rigidbody* rb = Body(b, false);
+    auto* joint = b->AddComponent<ConfigurableJoint>();
+    joint->LockAll();
+    joint->connectedBody = ra;
+    ra->velocity = {0, 0, 2};
+    Steps(50);
+    // Equal masses locked together: the push is shared (momentum kept), the pair turns about
+    // its middle because it was pushed off-centre, and the two stay 2 apart.
+    EXPECT_NEAR(ra->velocity.z + rb->velocity.z, 2.0f, 0.02f);
+    EXPECT_GT(rb->velocity.z, 0.1f);
+    EXPECT_NEAR(Vector3::Distance(a->transform()->position(), b->transform()->position()), 2.0f,
+                0.02f);
+    Vector3 mid = (a->transform()->position() + b->transform()->position()) * 0.5f;
+    EXPECT_NEAR(mid.z, 1.0f, 0.02f);  // the middle goes on at 1 unit per second
+    EXPECT_GT(ra->angularVelocity.magnitude(), 0.1f);
+}
+
+TEST_F(PhysicsTest, KinematicBodyPushesDynamicBody) {
+    GameObject* pusher = Box("pusher", {0, 0, 0}, {1, 1, 1});
+    Rigidbody* kp = Body(pusher, true);
+    GameObject* box = Box("box", {1.6f, 0, 0}, {1, 1, 1});
+    Rigidbody* rb = Body(box, false);
+    Record(box, "box");
+    for (int i = 0; i < 50; ++i) {
+        kp->MovePosition(pusher->transform()->position() + Vector3{0.04f, 0, 0});
+        w.Step(kStep);
+    }
+    EXPECT_NEAR(pusher->transform()->position().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(kp->velocity.x, 2.0f, 0.01f);  // the velocity the moves imply
+    EXPECT_GT(box->transform()->position().x, 2.5f);
+    EXPECT_GT(rb->velocity.x, 1.0f);
+    EXPECT_EQ(j.Count("box:CE:pusher"), 1);
+}
+
 TEST_F(PhysicsTest, JointWithoutRigidbodyLogsOnce) {
     LogCapture cap(w.log());
     GameObject* go = w.CreateObject("lonely");
