@@ -71,8 +71,8 @@ GameObject* Child(engine::World& w, GameObject* parent, std::string name, Vector
 
 }  // namespace
 
-GameObject* BuildCarModel(engine::World& w, const CarModelSpec& spec) {
-    GameObject* root = w.CreateAsset(spec.name);
+GameObject* BuildCarModel(engine::World& w, const CarModelSpec& opts) {
+    GameObject* root = w.CreateAsset(opts.name);
     root->set_tag("Player");
     root->AddComponent<net::NetworkView>();
     auto* rigid = root->AddComponent<engine::Rigidbody>();
@@ -80,30 +80,30 @@ GameObject* BuildCarModel(engine::World& w, const CarModelSpec& spec) {
     auto* controller = root->AddComponent<engine::CarController>();
     controller->rigid = rigid;
     auto* tuning = root->AddComponent<game::T_Rings>();
-    tuning->carID = spec.carID;
-    tuning->X_ForCamera = spec.cameraX;
-    tuning->Y_ForCamera = spec.cameraY;
-    tuning->R_ForCamera = spec.cameraR;
+    tuning->carID = opts.carID;
+    tuning->X_ForCamera = opts.cameraX;
+    tuning->Y_ForCamera = opts.cameraY;
+    tuning->R_ForCamera = opts.cameraR;
 
     // Body: paint, second paint and glass.
     auto paint = PaintShader(kCarPaintShader);
     std::vector<MaterialPtr> bodySlots{
-        MakeMaterial(paint, spec.name + "_Paint", "_Color", spec.bodyColor)};
-    if (spec.hasSecondBodyColor)
+        MakeMaterial(paint, opts.name + "_Paint", "_Color", opts.bodyColor)};
+    if (opts.hasSecondBodyColor)
         bodySlots.push_back(
-            MakeMaterial(paint, spec.name + "_Paint2", "_Color", spec.secondBodyColor));
+            MakeMaterial(paint, opts.name + "_Paint2", "_Color", opts.secondBodyColor));
     bodySlots.push_back(engine::Material::Create(
         engine::Shader::Create("TuneDrive/Glass", engine::RenderQueue::Transparent),
-        spec.name + "_Glass"));
+        opts.name + "_Glass"));
     engine::MeshRenderer* body = AddRenderer(w, root, "Body", bodySlots);
     AddPaint(body, PaintDetail::Part::Body, 0);
-    if (spec.hasSecondBodyColor) AddPaint(body, PaintDetail::Part::Body2, 1);
+    if (opts.hasSecondBodyColor) AddPaint(body, PaintDetail::Part::Body2, 1);
 
-    if (spec.hasInterior) {
+    if (opts.hasInterior) {
         auto interior = PaintShader(kInteriorShader);
         engine::MeshRenderer* salon = AddRenderer(
             w, root, "Interior",
-            {MakeMaterial(interior, spec.name + "_Interior", "_BaseColor", spec.interiorColor)});
+            {MakeMaterial(interior, opts.name + "_Interior", "_BaseColor", opts.interiorColor)});
         AddPaint(salon, PaintDetail::Part::Salon, 0);
     }
 
@@ -114,18 +114,18 @@ GameObject* BuildCarModel(engine::World& w, const CarModelSpec& spec) {
         const char* name;
         float x, z;
     };
-    const std::array<Corner, 4> corners{{{"FR", spec.halfTrack, spec.frontAxle},
-                                         {"FL", -spec.halfTrack, spec.frontAxle},
-                                         {"RR", spec.halfTrack, spec.rearAxle},
-                                         {"RL", -spec.halfTrack, spec.rearAxle}}};
+    const std::array<Corner, 4> corners{{{"FR", opts.halfTrack, opts.frontAxle},
+                                         {"FL", -opts.halfTrack, opts.frontAxle},
+                                         {"RR", opts.halfTrack, opts.rearAxle},
+                                         {"RL", -opts.halfTrack, opts.rearAxle}}};
     game::TuningOptionGroup fitment(8);
     std::array<engine::CarWheelCollider*, 4> colliders{};
     for (size_t i = 0; i < corners.size(); ++i) {
         const Corner& c = corners[i];
-        Vector3 at{c.x, spec.wheelHeight, c.z};
+        Vector3 at{c.x, opts.wheelHeight, c.z};
         GameObject* col = Child(w, wheelsRoot, std::string(c.name) + "_Collider", at);
         auto* wheelCollider = col->AddComponent<engine::WheelCollider>();
-        wheelCollider->radius = spec.wheelRadius;
+        wheelCollider->radius = opts.wheelRadius;
         auto* packageWheel = col->AddComponent<engine::CarWheelCollider>();
         GameObject* mount = Child(w, wheelsRoot, std::string(c.name) + "_Mount", at);
         GameObject* wheel = Child(w, mount, std::string(c.name) + "_Wheel", Vector3::zero());
@@ -152,14 +152,14 @@ GameObject* BuildCarModel(engine::World& w, const CarModelSpec& spec) {
     tuning->ArrayForTuning.emplace_back(0);
     tuning->ArrayForTuning.emplace_back(0);
     GameObject* kit = Child(w, root, "Kit", Vector3::zero());
-    for (const BodyKitSlot& slot : spec.bodyKits) {
+    for (const BodyKitSlot& slot : opts.bodyKits) {
         GameObject* group = Child(w, kit, slot.name, Vector3::zero());
         game::TuningOptionGroup options;
         for (int k = 0; k < slot.options; ++k) {
             GameObject* option = nullptr;
             engine::MeshRenderer* r = AddRenderer(
                 w, group, slot.name + "_" + std::to_string(k),
-                {MakeMaterial(paint, slot.name + "_Paint", "_Color", spec.bodyColor)}, &option);
+                {MakeMaterial(paint, slot.name + "_Paint", "_Color", opts.bodyColor)}, &option);
             AddPaint(r, PaintDetail::Part::Body, 0);
             option->SetActive(k == slot.initiallyOn);
             options.elements.emplace_back(option);
@@ -169,14 +169,14 @@ GameObject* BuildCarModel(engine::World& w, const CarModelSpec& spec) {
     }
 
     engine::Resources::Of(w).Register(
-        spec.resourcePath.empty() ? "Cars/" + spec.name : spec.resourcePath, root);
+        opts.resourcePath.empty() ? "Cars/" + opts.name : opts.resourcePath, root);
     return root;
 }
 
-void BuildWheelsTunings(engine::World& w, const WheelsTuningsSpec& spec) {
+void BuildWheelsTunings(engine::World& w, const WheelsTuningsSpec& opts) {
     auto catalogue = std::make_shared<game::WheelsTunings>();
     auto rimShader = PaintShader(kRimPaintShader);
-    for (int i = 0; i < spec.rims; ++i) {
+    for (int i = 0; i < opts.rims; ++i) {
         GameObject* rim = w.CreateAsset("Rim_" + std::to_string(i));
         auto* r = rim->AddComponent<engine::MeshRenderer>();
         r->set_sharedMaterials(
@@ -188,7 +188,7 @@ void BuildWheelsTunings(engine::World& w, const WheelsTuningsSpec& spec) {
         catalogue->disks.emplace_back(rim);
     }
     auto rubber = engine::Shader::Create("TuneDrive/Rubber");
-    for (int i = 0; i < spec.tyres; ++i) {
+    for (int i = 0; i < opts.tyres; ++i) {
         GameObject* tyre = w.CreateAsset("Tyre_" + std::to_string(i));
         tyre->AddComponent<engine::MeshRenderer>()->set_sharedMaterials(
             {engine::Material::Create(rubber, "Tyre_" + std::to_string(i))});

@@ -58,11 +58,11 @@ struct WheelsTuningsSpec {
 
 // Builds the model as a prefab asset and registers it under its resource path; returns the
 // asset's root.
-engine::GameObject* BuildCarModel(engine::World& world, const CarModelSpec& spec = {});
+engine::GameObject* BuildCarModel(engine::World& world, const CarModelSpec& opts = {});
 
 // Builds the wheel catalogue (rim, tyre and caliper templates) and registers it under
 // "WheelsTunings".
-void BuildWheelsTunings(engine::World& world, const WheelsTuningsSpec& spec = {});
+void BuildWheelsTunings(engine::World& world, const WheelsTuningsSpec& opts = {});
 
 // The car content of a World: the wheel catalogue and the model "Cars/Car0".
 void BuildCars(engine::World& world);

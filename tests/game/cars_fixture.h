@@ -31,13 +31,13 @@ class CarsFixture : public ::testing::Test {
 protected:
     engine::World world;
     engine::World::Scope scope{world};
-    content::CarModelSpec spec;
+    content::CarModelSpec opts;
     engine::GameObject* model = nullptr;
 
-    // Builds the catalogue and the model; call again after changing `spec`.
+    // Builds the catalogue and the model; call again after changing `opts`.
     void Build() {
         content::BuildWheelsTunings(world);
-        model = content::BuildCarModel(world, spec);
+        model = content::BuildCarModel(world, opts);
     }
     void SetUp() override { Build(); }
 

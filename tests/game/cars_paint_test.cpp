@@ -147,7 +147,7 @@ TEST_F(CarsPaint, TwoCarsOfOneModelKeepTheirOwnPaint) {
     // The model's own materials are untouched.
     auto modelBody =
         model->transform()->Find("Body")->gameObject()->GetComponent<engine::Renderer>();
-    ExpectColor(Slot(modelBody, 0)->GetColor("_Color"), spec.bodyColor);
+    ExpectColor(Slot(modelBody, 0)->GetColor("_Color"), opts.bodyColor);
     EXPECT_NE(Slot(RendererAt(a, "Body"), 0), Slot(RendererAt(b, "Body"), 0));
 }
 
@@ -189,10 +189,10 @@ TEST_F(CarsPaint, PartWhoseRendererIsGoneIsSkipped) {
 }
 
 TEST_F(CarsPaint, ModelWithoutSecondColoursOrInterior) {
-    spec.name = "Plain";
-    spec.hasSecondBodyColor = false;
-    spec.hasInterior = false;
-    spec.bodyKits.clear();
+    opts.name = "Plain";
+    opts.hasSecondBodyColor = false;
+    opts.hasInterior = false;
+    opts.bodyKits.clear();
     Build();
     T_Rings* car = Spawn();
     EXPECT_FALSE(car->TwoColorKuzov());
@@ -208,10 +208,10 @@ TEST_F(CarsPaint, ModelWithoutSecondColoursOrInterior) {
 }
 
 TEST_F(CarsPaint, PaintListsAreAbsentUntilAPartRegisters) {
-    spec.name = "Bare";
-    spec.hasSecondBodyColor = false;
-    spec.hasInterior = false;
-    spec.bodyKits.clear();
+    opts.name = "Bare";
+    opts.hasSecondBodyColor = false;
+    opts.hasInterior = false;
+    opts.bodyKits.clear();
     Build();
     engine::GameObject* go = world.Instantiate(model);
     auto* car = go->GetComponent<T_Rings>();
