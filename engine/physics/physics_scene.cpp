@@ -88,14 +88,16 @@ bool Receives(const GameObject* go) {
     return go && go->alive() && go->activeInHierarchy();
 }
 
-void CallOn(GameObject* go, CallKind kind, Collider& other, const Collision& col) {
+void CallOn(GameObject* go, CallKind kind, Collider& other, const LifeBlock& otherLife,
+            const Collision& col) {
     std::vector<Ref<Component>> targets;
     targets.reserve(go->components().size());
     for (auto& c : go->components())
         if (dynamic_cast<Transform*>(c.get()) == nullptr) targets.emplace_back(c.get());
     for (auto& ref : targets) {
         Component* c = ref.get();
-        if (!c || !Receives(go)) continue;
+        // A callback may have freed the other collider (DestroyImmediate): stop there.
+        if (!c || !Receives(go) || !otherLife.object) continue;
         try {
             switch (kind) {
                 case CallKind::TriggerEnter:
@@ -127,11 +129,14 @@ void CallOn(GameObject* go, CallKind kind, Collider& other, const Collision& col
 // Tells one side (`self`) about `other`: its own object and its rigid body's object.
 void Tell(Collider* self, Collider* other, CallKind kind, const Collision& col) {
     if (!IsAlive(self) || !other) return;
+    std::shared_ptr<LifeBlock> otherLife = other->life();
     GameObject* go = self->gameObject();
     Rigidbody* rb = self->attachedRigidbody();
     GameObject* rbGo = rb ? rb->gameObject() : nullptr;
-    if (Receives(go)) CallOn(go, kind, *other, col);
-    if (rbGo && rbGo != go && Receives(rbGo) && IsAlive(self)) CallOn(rbGo, kind, *other, col);
+    Ref<GameObject> rbRef(rbGo);
+    if (Receives(go)) CallOn(go, kind, *other, *otherLife, col);
+    if (rbRef && rbGo != go && Receives(rbGo) && IsAlive(self) && otherLife->object)
+        CallOn(rbGo, kind, *other, *otherLife, col);
 }
 
 Collision MakeCollision(Collider* self, Collider* other, bool selfFirst,
@@ -241,6 +246,7 @@ struct PhysicsScene::Impl {
         Ref<Collider> a, b;  // a has the lower instance id
         Collider* pa = nullptr;
         Collider* pb = nullptr;
+        std::shared_ptr<LifeBlock> la, lb;  // tell whether pa and pb are still in memory
         bool trigger = false;
         std::vector<ContactData> contacts;
         Vector3 velA, velB;  // body velocities before the step
@@ -1286,6 +1292,8 @@ struct PhysicsScene::Impl {
                     rec.b = second->c;
                     rec.pa = first->c;
                     rec.pb = second->c;
+                    rec.la = first->c->life();
+                    rec.lb = second->c->life();
                     rec.trigger = trigger;
                     rec.velA = first->body ? first->body->preVelocity : Vector3::zero();
                     rec.velB = second->body ? second->body->preVelocity : Vector3::zero();
@@ -1392,18 +1400,24 @@ void PhysicsScene::Remove(Collider* c) {
             ++p;
         }
     }
+    // Both colliders are in memory while their pair exists (a collider leaves through here
+    // before it is freed); a callback may still free one, so every call checks first. Tell
+    // only reaches sides that are still alive and active.
+    std::shared_ptr<LifeBlock> self = c->life();
     for (auto& o : owed) {
-        // Both records stay in memory while the pair exists, so the raw pointers are valid;
-        // Tell only reaches sides that are still alive and active.
+        std::shared_ptr<LifeBlock> other = o.other->life();
+        auto inMemory = [&self, &other] { return self->object && other->object; };
         if (o.trigger) {
             Collision none;
-            Tell(o.other, c, CallKind::TriggerExit, none);
-            Tell(c, o.other, CallKind::TriggerExit, none);
+            if (inMemory()) Tell(o.other, c, CallKind::TriggerExit, none);
+            if (inMemory()) Tell(c, o.other, CallKind::TriggerExit, none);
         } else {
-            Tell(o.other, c, CallKind::CollisionExit,
-                 MakeCollision(o.other, c, !o.selfFirst, nullptr, {}, {}));
-            Tell(c, o.other, CallKind::CollisionExit,
-                 MakeCollision(c, o.other, o.selfFirst, nullptr, {}, {}));
+            if (inMemory())
+                Tell(o.other, c, CallKind::CollisionExit,
+                     MakeCollision(o.other, c, !o.selfFirst, nullptr, {}, {}));
+            if (inMemory())
+                Tell(c, o.other, CallKind::CollisionExit,
+                     MakeCollision(c, o.other, o.selfFirst, nullptr, {}, {}));
         }
     }
 }
@@ -1523,33 +1537,37 @@ void PhysicsScene::Step(float dt) {
 
     for (auto& call : calls) {
         Impl::PairRec& r = call.rec;
-        Collider* a = r.a.get();
-        Collider* b = r.b.get();
         bool exit = call.kind == CallKind::TriggerExit || call.kind == CallKind::CollisionExit;
+        Collider* a;
+        Collider* b;
+        std::shared_ptr<LifeBlock> la, lb;
         if (!exit) {
             // Enter and stay only while both are still in the scene as they were.
+            a = r.a.get();
+            b = r.b.get();
             if (!a || !b || !im.colIndex.count(a) || !im.colIndex.count(b)) continue;
-            auto live = im.pairs.find({r.a->GetInstanceID(), r.b->GetInstanceID()});
-            if (live == im.pairs.end()) continue;
-        } else if (!a && !b) {
-            continue;
+            if (!im.pairs.count({a->GetInstanceID(), b->GetInstanceID()})) continue;
+            la = a->life();
+            lb = b->life();
+        } else {
+            // An exit reaches the sides still alive, as long as neither collider was freed
+            // meanwhile (a callback may have destroyed one immediately).
+            a = r.pa;
+            b = r.pb;
+            la = r.la;
+            lb = r.lb;
         }
+        auto inMemory = [&la, &lb] { return la && la->object && lb && lb->object; };
         if (r.trigger) {
             Collision none;
-            if (a && b) {
-                Tell(a, b, call.kind, none);
-                Tell(b, a, call.kind, none);
-            } else if (a) {
-                Tell(a, r.pb, call.kind, none);
-            } else {
-                Tell(b, r.pa, call.kind, none);
-            }
+            if (inMemory()) Tell(a, b, call.kind, none);
+            if (inMemory()) Tell(b, a, call.kind, none);
         } else {
             const auto* contacts = exit ? nullptr : &r.contacts;
-            if (a && b) {
+            if (inMemory())
                 Tell(a, b, call.kind, MakeCollision(a, b, true, contacts, r.velA, r.velB));
+            if (inMemory())
                 Tell(b, a, call.kind, MakeCollision(b, a, false, contacts, r.velB, r.velA));
-            }
         }
     }
 }

@@ -8,7 +8,7 @@ namespace engine {
 
 namespace {
 
-void Assemble(World& w, GameObject* root, const CarSpec& spec) {
+void Assemble(World& w, GameObject* root, const CarBlueprint& plan) {
     // Children first, so that the controller finds its wheels when it wakes.
     GameObject* colliders = w.CreateObject("Wheel Colliders", root->transform());
     GameObject* models = w.CreateObject("Wheel Models", root->transform());
@@ -23,16 +23,16 @@ void Assemble(World& w, GameObject* root, const CarSpec& spec) {
     CarWheelCollider* wheels[4];
     for (int i = 0; i < 4; ++i) {
         const Slot& s = slots[i];
-        Vector3 at{s.x * spec.track, spec.wheelHeight, s.z * spec.wheelBase};
+        Vector3 at{s.x * plan.track, plan.wheelHeight, s.z * plan.wheelBase};
         GameObject* go = w.CreateObject(s.name, colliders->transform());
         go->transform()->set_localPosition(at);
         auto* wc = go->AddComponent<WheelCollider>();
-        wc->radius = spec.wheelRadius;
-        wc->suspensionDistance = spec.suspensionDistance;
-        wc->suspensionSpring.spring = spec.spring;
-        wc->suspensionSpring.damper = spec.damper;
-        wc->suspensionSpring.targetPosition = spec.targetPosition;
-        wc->forceAppPointDistance = spec.wheelRadius * 0.8f;
+        wc->radius = plan.wheelRadius;
+        wc->suspensionDistance = plan.suspensionDistance;
+        wc->suspensionSpring.spring = plan.spring;
+        wc->suspensionSpring.damper = plan.damper;
+        wc->suspensionSpring.targetPosition = plan.targetPosition;
+        wc->forceAppPointDistance = plan.wheelRadius * 0.8f;
         wc->mass = 20.0f;
         auto* pw = go->AddComponent<CarWheelCollider>();
         GameObject* model = w.CreateObject(s.name, models->transform());
@@ -41,12 +41,12 @@ void Assemble(World& w, GameObject* root, const CarSpec& spec) {
         wheels[i] = pw;
     }
     auto* body = root->AddComponent<BoxCollider>();
-    body->size = spec.bodySize;
-    body->center = spec.bodyCenter;
+    body->size = plan.bodySize;
+    body->center = plan.bodyCenter;
     auto* rb = root->AddComponent<Rigidbody>();
-    rb->mass = spec.mass;
+    rb->mass = plan.mass;
     rb->angularDrag = 0.05f;
-    rb->set_centerOfMass(spec.centerOfMass);
+    rb->set_centerOfMass(plan.centerOfMass);
     rb->interpolation = RigidbodyInterpolation::Interpolate;
     auto* car = root->AddComponent<CarController>();
     car->rigid = rb;
@@ -54,25 +54,25 @@ void Assemble(World& w, GameObject* root, const CarSpec& spec) {
     car->FrontRightWheelCollider = wheels[1];
     car->RearLeftWheelCollider = wheels[2];
     car->RearRightWheelCollider = wheels[3];
-    car->maxspeed = spec.maxspeed;
-    car->engineTorque = spec.engineTorque;
-    car->wheelTypeChoise = spec.drive;
+    car->maxspeed = plan.maxspeed;
+    car->engineTorque = plan.engineTorque;
+    car->wheelTypeChoise = plan.drive;
 }
 
 }  // namespace
 
 CarController* BuildCar(World& world, const std::string& name, Vector3 position,
-                        Quaternion rotation, const CarSpec& spec) {
+                        Quaternion rotation, const CarBlueprint& plan) {
     GameObject* root = world.CreateObject(name);
     root->transform()->set_position(position);
     root->transform()->set_rotation(rotation);
-    Assemble(world, root, spec);
+    Assemble(world, root, plan);
     return root->GetComponent<CarController>();
 }
 
-GameObject* BuildCarTemplate(World& world, const std::string& name, const CarSpec& spec) {
+GameObject* BuildCarTemplate(World& world, const std::string& name, const CarBlueprint& plan) {
     GameObject* root = world.CreateAsset(name);
-    Assemble(world, root, spec);
+    Assemble(world, root, plan);
     return root;
 }
 

@@ -13,7 +13,7 @@ namespace engine {
 class World;
 class GameObject;
 
-struct CarSpec {
+struct CarBlueprint {
     float mass = 1200.0f;
     Vector3 bodySize{1.8f, 0.7f, 4.2f};
     Vector3 bodyCenter{0.0f, 0.75f, 0.0f};
@@ -33,8 +33,9 @@ struct CarSpec {
 
 // A live car at the given pose.
 CarController* BuildCar(World& world, const std::string& name, Vector3 position,
-                        Quaternion rotation = Quaternion::identity(), const CarSpec& spec = {});
+                        Quaternion rotation = Quaternion::identity(),
+                        const CarBlueprint& plan = {});
 // The same as a template (never awake; copy it with Instantiate).
-GameObject* BuildCarTemplate(World& world, const std::string& name, const CarSpec& spec = {});
+GameObject* BuildCarTemplate(World& world, const std::string& name, const CarBlueprint& plan = {});
 
 }  // namespace engine

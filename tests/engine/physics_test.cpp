@@ -264,6 +264,33 @@ TEST_F(PhysicsTest, CallbackThatDestroysAndDeactivatesIsSafe) {
     EXPECT_EQ(w.Find<PhysicsScene>()->pairCount(), 0);
 }
 
+TEST_F(PhysicsTest, CallbackThatDestroysImmediatelyIsSafe) {
+    // The zone frees whatever enters it at once; both sides' later calls are dropped.
+    class Shredder : public Component {
+        ENGINE_COMPONENT(Shredder)
+    public:
+        int seen = 0;
+        void OnTriggerEnter(Collider& o) override {
+            ++seen;
+            world().DestroyImmediate(o.gameObject());
+        }
+    };
+    GameObject* zone = Box("zone", {0, 0, 0}, {4, 4, 4}, true);
+    auto* shredder = zone->AddComponent<Shredder>();
+    Record(zone, "zone");
+    for (int i = 0; i < 3; ++i) {
+        GameObject* c =
+            Box("c" + std::to_string(i), {0.5f * static_cast<float>(i), 0, 0}, {1, 1, 1});
+        Body(c, true);
+        Record(c, "c");
+    }
+    Steps(3);
+    EXPECT_EQ(shredder->seen, 3);
+    EXPECT_EQ(j.Count("c:TE:zone"), 0);
+    EXPECT_EQ(w.Find<PhysicsScene>()->pairCount(), 0);
+    EXPECT_EQ(w.Find<PhysicsScene>()->colliderCount(), 1);
+}
+
 // ---------------------------------------------------------------------------- collisions
 
 TEST_F(PhysicsTest, DynamicBoxHittingWallGetsCollisionEnterWithContact) {

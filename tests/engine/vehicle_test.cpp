@@ -32,8 +32,8 @@ protected:
         g->transform()->set_position({0, -0.5f, 0});
         g->AddComponent<BoxCollider>()->size = {6000, 1, 6000};
     }
-    CarController* Car(CarSpec spec = {}, Vector3 at = {0, 0.2f, 0}) {
-        car = BuildCar(w, "car", at, Quaternion::identity(), spec);
+    CarController* Car(CarBlueprint plan = {}, Vector3 at = {0, 0.2f, 0}) {
+        car = BuildCar(w, "car", at, Quaternion::identity(), plan);
         Seconds(1.0f);  // settle on the springs
         return car;
     }
@@ -88,9 +88,9 @@ TEST_F(VehicleTest, FullThrottleAcceleratesThroughTheGears) {
 class MaxSpeedCases : public VehicleTest, public ::testing::WithParamInterface<float> {};
 
 TEST_P(MaxSpeedCases, FullThrottleHoldsAtTheMaximumSpeed) {
-    CarSpec spec;
-    spec.maxspeed = GetParam();
-    Car(spec);
+    CarBlueprint plan;
+    plan.maxspeed = GetParam();
+    Car(plan);
     In().throttle = 1.0f;
     float top = 0.0f;
     for (int i = 0; i < 30; ++i) {
@@ -516,8 +516,8 @@ TEST_F(VehicleTest, DriftPresetSlidesMoreThanRacingPreset) {
 // ---------------------------------------------------------------------------- audio
 
 TEST_F(VehicleTest, ControllerKeepsItsEngineSourcesUnderAllAudioSources) {
-    CarSpec spec;
-    Car(spec);
+    CarBlueprint plan;
+    Car(plan);
     for (const char* path : {"All Audio Sources/Engine Sound High AudioSource",
                              "All Audio Sources/Engine Sound High Off AudioSource",
                              "All Audio Sources/Engine Sound Idle AudioSource",
