@@ -414,7 +414,8 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent) {
 }
 
 GameObject* World::Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
-                               Transform* parent) {
+                               Transform* parent,
+                               const std::function<void(GameObject*)>& beforeAwake) {
     if (!original || !original->alive()) return nullptr;
     Scope scope(*this);
     ++deferDepth_;
@@ -428,6 +429,7 @@ GameObject* World::Instantiate(const GameObject* original, Vector3 position, Qua
     if (parent) parent->AttachChild(copy->transform(), parent->childCount());
     copy->transform()->set_position(position);
     copy->transform()->set_rotation(rotation);
+    if (beforeAwake) beforeAwake(copy);
     --deferDepth_;
     if (deferDepth_ == 0) FlushPendingAwake();
     return copy;

@@ -150,8 +150,11 @@ public:
     // A template object (prefab or other asset): never awake, never found, only copied.
     GameObject* CreateAsset(std::string name);
     GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
+    // `beforeAwake` runs on the copy once it exists, before any of its components wake up
+    // (a networked object learns its identity there).
     GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
-                            Transform* parent = nullptr);
+                            Transform* parent = nullptr,
+                            const std::function<void(GameObject*)>& beforeAwake = {});
     template <class T>
     T* Instantiate(const T* original, Transform* parent = nullptr) {
         if (!original || !original->gameObject()) return nullptr;

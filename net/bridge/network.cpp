@@ -113,16 +113,18 @@ void Network::OnInstantiate(const InstantiateEvent& e) {
                            "\": no such prefab");
         return;
     }
-    engine::GameObject* go = world_.Instantiate(prefab, e.position, e.rotation);
-    if (!go) return;
-    auto views = go->GetComponentsInChildren<NetworkView>(true);
-    if (views.size() > e.viewIds.size()) {
-        world_.log().Error(std::string(kTag) + "\"" + e.resourcePath +
-                           "\" carries more views than " +
-                           "were allocated; the extra ones stay local");
-    }
-    for (size_t i = 0; i < views.size() && i < e.viewIds.size(); ++i)
-        views[i]->Bind(*this, e.viewIds[i]);
+    // The views learn their ids and owner before the object's components wake up, so that a
+    // copy of another player's car never takes itself for the local player's.
+    world_.Instantiate(prefab, e.position, e.rotation, nullptr, [&](engine::GameObject* go) {
+        auto views = go->GetComponentsInChildren<NetworkView>(true);
+        if (views.size() > e.viewIds.size()) {
+            world_.log().Error(
+                std::string(kTag) + "\"" + e.resourcePath +
+                "\" carries more views than were allocated; the extra ones stay local");
+        }
+        for (size_t i = 0; i < views.size() && i < e.viewIds.size(); ++i)
+            views[i]->Bind(*this, e.viewIds[i]);
+    });
 }
 
 void Network::OnDestroy(const std::vector<int>& viewIds) {

@@ -64,7 +64,8 @@ void NetworkView::OnSerializeView(Stream& stream, const MessageInfo& info) {
 }
 
 void NetworkView::Awake() {
-    if (sceneViewId > 0 && sceneViewId < kViewIdsPerActor) Bind(Network::Of(world()), sceneViewId);
+    if (viewId_ == 0 && sceneViewId > 0 && sceneViewId < kViewIdsPerActor)
+        Bind(Network::Of(world()), sceneViewId);
 }
 
 void NetworkView::Bind(Network& network, int viewId) {

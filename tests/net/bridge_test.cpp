@@ -15,7 +15,9 @@ public:
     std::vector<std::string> calls;
     int streamed = -1;
     int counter = 0;
+    bool mineAtAwake = false;
     void Awake() override {
+        if (auto* v = GetComponent<NetworkView>()) mineAtAwake = v->IsMine();
         if (auto* v = GetComponent<NetworkView>())
             v->AddRpcHandler("Say", this, [this](const Args& a, const MessageInfo& info) {
                 calls.push_back(a.at(0).Or<std::string>("?") + " from " +
@@ -83,6 +85,9 @@ TEST(Bridge, TwoWorldsShareAnInstantiatedCarItsKeptCallsAndItsStream) {
     ASSERT_TRUE(s.StepUntil([&] { return guest.FindObjectOfType<Echo>() != nullptr; }));
     auto* copy = guest.FindObjectOfType<Echo>();
     EXPECT_FALSE(copy->GetComponent<NetworkView>()->IsMine());
+    // The copy knew whose it was from its first moment.
+    EXPECT_FALSE(copy->mineAtAwake);
+    EXPECT_TRUE(car->GetComponent<Echo>()->mineAtAwake);
     EXPECT_EQ(copy->transform()->position(), (engine::Vector3{1, 0, 2}));
     ASSERT_TRUE(s.StepUntil([&] { return !copy->calls.empty(); }));
     EXPECT_EQ(copy->calls, std::vector<std::string>{"hi from 1"});
