@@ -24,15 +24,18 @@
 // calls whether enabled or not, as long as they and their object are alive and active. The
 // callbacks of a step are collected first and raised afterwards, in a fixed order (pairs by
 // the instance ids of their colliders; Exit after Enter and Stay), from a snapshot: a call
-// that destroys or deactivates objects is safe, and calls that concern a collider gone
-// meanwhile are dropped.
+// that destroys or deactivates objects is safe: enter and stay calls of a collider that left
+// meanwhile are dropped, exits still reach the side that remains.
 //
 // Leaving. A collider that leaves the scene (component disabled or destroyed, object
-// deactivated or destroyed) ends its pairs at once, from its OnDisable: OnTriggerExit /
-// OnCollisionExit are raised right away on each side whose object is still alive and active
-// (so the partner always hears of it). A collider that is switched to a trigger (or back) while
-// overlapping ends its old pair with an exit and starts the new kind with an enter at the next
-// step; so does one that is switched on or created inside a trigger.
+// deactivated or destroyed) ends its pairs, raising OnTriggerExit / OnCollisionExit on each
+// side whose object is still alive and active (so the partner always hears of it): at once
+// from its OnDisable when disabled, deactivated or destroyed immediately; for Destroy, at the
+// next physics step or the end of the frame, whichever comes first. A collider that is switched to
+// a trigger (or back) while overlapping ends its old pair with an exit and starts the new kind with
+// an enter at the next step; so does one that is switched on or created inside a trigger.
+//
+// Layers filter queries only: every layer meets every other in contacts and triggers.
 //
 // Determinism: the same objects created in the same order with the same inputs give the same
 // results, step for step.

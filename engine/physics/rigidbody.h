@@ -43,7 +43,8 @@ public:
     float angularDrag = 0.05f;  // angular damping per second
     bool useGravity = true;
     bool isKinematic = false;
-    bool detectCollisions = true;
+    bool detectCollisions = true;  // off: its colliders make no contacts (casts still hit)
+    // Kept for code that switches it (nothing is drawn between steps, so poses are the same).
     RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;
     int constraints = RigidbodyConstraints::None;
     float maxAngularVelocity = 7.0f;  // radians per second
