@@ -481,6 +481,9 @@ void Client::LeaveRoomLocally() {
     room_.reset();
     localActor_ = 0;
     syncCheckPending_ = false;
+    // The next room's level is loaded whatever was loaded for this one: the game may have
+    // changed scenes since without the service (its leave-to-garage path loads directly).
+    loadedLevel_.reset();
     if (!offline_ && State() == ClientState::Joined) SetState(ClientState::Leaving);
     if (objectHandler_ && !views.empty()) {
         try {
