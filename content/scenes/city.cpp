@@ -1,10 +1,14 @@
 #include "content/build_list.h"
+#include "content/lobby/online_map.h"
 
 namespace content {
 
-// Filled in as the scene's parts are built.
+// Online map 0, the city: wide flat streets, the players side by side on the main road.
 void BuildCity(engine::World& w) {
-    w.CreateObject("City");
+    OnlineMapLayout layout;
+    layout.name = "City";
+    layout.groundSize = {600.0f, 1.0f, 600.0f};
+    BuildOnlineMap(w, layout);
 }
 
 }  // namespace content
