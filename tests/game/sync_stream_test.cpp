@@ -167,7 +167,7 @@ TEST_F(CarStateStream, AMalformedTeleportIsRefused) {
     EXPECT_LT(Vector3::Distance(copy->transform()->position(), Vector3::zero()), 0.01f);
 }
 
-TEST(CarStateOffline, OnlySetsTheControlSwitches) {
+TEST(CarStateOffline, SetsTheControlSwitchesAndTeleports) {
     engine::World world;
     engine::World::Scope scope(world);
     testing::BuildSyncCarPrefab(world);
@@ -183,6 +183,11 @@ TEST(CarStateOffline, OnlySetsTheControlSwitches) {
     EXPECT_TRUE(s->isMine);
     EXPECT_FALSE(s->carController->externalController);
     EXPECT_TRUE(s->carController->canControl);
+    // The online retry's teleport also works for the one player of the offline room.
+    s->rb->velocity = {3, 0, 0};
+    s->Teleport({5, 0, 5}, Quaternion::Euler(0, 45, 0));
+    EXPECT_EQ(s->transform()->position(), (Vector3{5, 0, 5}));
+    EXPECT_EQ(s->rb->velocity, Vector3::zero());
 }
 
 }  // namespace
