@@ -1,10 +1,18 @@
 #include "content/build_list.h"
+#include "content/garage/car_loaders.h"
+#include "engine/physics/collider.h"
 
 namespace content {
 
-// Filled in as the scene's parts are built.
+// A small free-drive square: flat ground, four spawn points in a row, both car loaders.
 void BuildSquare(engine::World& w) {
-    w.CreateObject("Square");
+    engine::GameObject* ground = w.CreateObject("Ground");
+    ground->transform()->set_position({0.0f, -0.5f, 0.0f});
+    ground->AddComponent<engine::BoxCollider>()->size = {200.0f, 1.0f, 200.0f};
+
+    std::vector<engine::Transform*> points = AddSpawnPoints(
+        w, {{-6.0f, 0.5f, 0.0f}, {-2.0f, 0.5f, 0.0f}, {2.0f, 0.5f, 0.0f}, {6.0f, 0.5f, 0.0f}});
+    AddCarLoaders(w, points);
 }
 
 }  // namespace content
