@@ -1,10 +1,11 @@
 #include "content/build_list.h"
+#include "content/tuning/tuning_layout.h"
 
 namespace content {
 
-// Filled in as the scene's parts are built.
+// The tuning screen: the current car with its categories, paint panels and fitment sliders.
 void BuildTuning(engine::World& w) {
-    w.CreateObject("Tuning");
+    BuildTuningScene(w);
 }
 
 }  // namespace content
