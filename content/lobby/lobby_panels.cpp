@@ -77,7 +77,7 @@ std::vector<std::string> OnlineMapScenes() {
 }
 
 std::vector<std::string> LobbyRegions() {
-    return {"ru", "us", "eu", "asia"};
+    return {"eu", "us", "asia", "ru"};
 }
 
 LobbyPanels BuildLobbyPanels(engine::World& w, engine::Transform* canvas) {

@@ -8,6 +8,12 @@
 // The first copy keeps its object across scene loads and becomes the World's Instance; a copy
 // that arrives with a later scene asks for a connection and destroys itself.
 //
+// Rooms with a password: the typed password goes with the join request and the server checks
+// it (it never becomes a property anybody can read); the server refuses a wrong one, which
+// raises JoinRefused, and marks an admitted player with "Admitted". So a room's master client
+// has nothing to compare, and the joining client only keeps scene sync off until it sees its
+// own "Admitted" (or finds the room has no password, or runs it itself).
+//
 // Worker polls run through the World's scheduler; what they read is atomic: the client's
 // connection state and the manager's connected flag (shared with the poll, so a poll never
 // reads a manager that has gone).

@@ -278,6 +278,7 @@ TEST_F(OnlineTest, JoinFailuresAreLoggedWithTheirCodeAndHideTheOverlay) {
                           Case{"host", "Here", "32746: "}}) {
         engine::World& guest = Boot(k.userId, 5);
         LogCapture cap(guest.log());
+        RefusalCounter refused(guest);
         ASSERT_TRUE(EnterLobby(guest));
         Menu(guest)->ShowLoading(true);
         Manager(guest)->JoinSelectedRoom(k.room, "");
@@ -287,6 +288,8 @@ TEST_F(OnlineTest, JoinFailuresAreLoggedWithTheirCodeAndHideTheOverlay) {
         EXPECT_TRUE(Client(guest).InLobby());
         EXPECT_FALSE(ConnectionManager::IsRejoined(guest));
         EXPECT_EQ(Scene(guest), "Garage");
+        // Only a wrong password is a refusal.
+        EXPECT_EQ(refused.count, 0);
     }
 }
 
@@ -579,7 +582,8 @@ TEST_F(OnlineTest, ExitToMenuTakesTheCarAlongLeavesForGoodAndAJoinAgainIsANewJoi
     EXPECT_TRUE(cap.Contains("Exited room"));
     ASSERT_TRUE(StepUntil([&] { return host.FindObjectsOfType<net::NetworkView>().empty(); }));
     // Gone for good, not kept as an inactive member.
-    ASSERT_TRUE(StepUntil([&] { return Client(host).CurrentRoom()->players.size() == 1u; }));
+    // (An inactive member would be kept for 3 s.)
+    ASSERT_TRUE(StepUntil([&] { return Client(host).CurrentRoom()->players.size() == 1u; }, 1.0f));
 
     // Joining again is a plain join: the car loader will spawn a new car.
     ASSERT_TRUE(StepUntil([&] { return Client(guest).IsConnectedAndReady(); }));
@@ -632,6 +636,14 @@ TEST_F(OnlineTest, OpenOnlineHidesOnlyTheOverlayOnSuccessAndBothOnFailureWithinT
     StepSeconds(0.1f);
     EXPECT_FALSE(LoadingShown(w));
     EXPECT_TRUE(lobby->activeSelf());
+    {
+        // The lobby's exit leaves it for the master server.
+        LogCapture exitLog(w.log());
+        Manager(w)->ExitLobby();
+        ASSERT_TRUE(StepUntil([&] { return !Client(w).InLobby(); }));
+        EXPECT_TRUE(exitLog.Contains("Exited to lobby"));
+        EXPECT_EQ(Client(w).State(), net::ClientState::ConnectedToMaster);
+    }
 
     // No server at all: the lobby flow gives up after its timeout.
     engine::World lone(Options(1));
