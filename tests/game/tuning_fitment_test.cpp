@@ -7,6 +7,7 @@
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/car_wheel_collider.h"
 #include "engine/vehicle/vehicle_registry.h"
+#include "net/bridge/network.h"
 #include "tuning_fixture.h"
 
 namespace game::testing {
@@ -234,34 +235,30 @@ TEST_F(TuningFitmentTest, CopyingAnEqualValueRaisesNoChangeButRewritesLabelAndKe
 
 // ------------------------------------------------------------------------------ later scenes
 
-// The stored fitment at work wherever the car is shown: the real garage scene, and a driving
-// scene where the car is spawned as a plain instance.
+// The stored fitment at work wherever the car is shown: the real garage scene, and the free-drive
+// square, where the offline car loader spawns the car.
 class TuningFitmentAppliedTest : public TuningFixture {
 protected:
-    TuningFitmentAppliedTest() : TuningFixture(false) {}
-    void SetUp() override {
-        std::vector<engine::SceneEntry> scenes = world.buildList();
-        scenes[1] = {"Garage", content::BuildGarage};
-        scenes.push_back({"Drive", [](engine::World& w) {
-                              content::RegisterCatalogue(w);
-                              auto* prefab = engine::Resources::Of(w).LoadPrefab("Cars/Car0");
-                              GameObject* car = w.Instantiate(prefab);
-                              car->GetComponent<T_Rings>()->carID = w.prefs().GetInt("CarID", 0);
-                          }});
-        world.SetBuildList(scenes);
-    }
+    TuningFitmentAppliedTest() : TuningFixture(true) {}
     static T_Rings* TheCar(engine::World& w) { return w.FindObjectOfType<T_Rings>(); }
 };
 
-TEST_F(TuningFitmentAppliedTest, TheCarsStartStepAppliesWhatThePanelStored) {
+TEST_F(TuningFitmentAppliedTest, TheCarsStartStepAppliesWhatTheScreenStored) {
     prefs().SetInt("FirstRun", 3);
-    Open(0);
+    Open(0, 10000);
+    // A bought rim and a saved body colour travel the same way as the fitment.
+    ASSERT_TRUE(Tap("Canvas/SelectButtons/Next"));
+    ASSERT_TRUE(Tap("Canvas/Buy"));
+    ASSERT_TRUE(Tap("Canvas/Tiles/BodyPaint"));
+    ASSERT_TRUE(Tap("Canvas/BodyPaint/Picker1/Red"));
+    ASSERT_TRUE(Tap("Canvas/SaveBar/Save"));
     ASSERT_TRUE(Tap("Canvas/Tiles/Fitment"));
     SliderAt("Canvas/Fitment/Size/Front")->set_value(1.2f);
     SliderAt("Canvas/Fitment/Offset/Front")->set_value(1.6f);
     SliderAt("Canvas/Fitment/Camber/Front")->set_value(3.0f);
 
-    for (int scene : {1, 4}) {
+    for (int scene : {content::scene::kGarage, content::scene::kSquare}) {
+        if (scene == content::scene::kSquare) net::Network::Of(world).client().SetOfflineMode(true);
         world.LoadSceneNow(scene);
         world.Step();
         T_Rings* c = TheCar(world);
@@ -277,6 +274,9 @@ TEST_F(TuningFitmentAppliedTest, TheCarsStartStepAppliesWhatThePanelStored) {
         EXPECT_EQ(controller->FrontLeftWheelCollider->camber, -3.0f) << "scene " << scene;
         EXPECT_EQ(controller->FrontRightWheelCollider->camber, -3.0f) << "scene " << scene;
         EXPECT_EQ(controller->RearLeftWheelCollider->camber, 0.0f) << "scene " << scene;
+        EXPECT_EQ(c->wheels.at(0).diskIndex(), 1) << "scene " << scene;
+        ExpectColor(c->GetColorKuzov(), content::PaintSwatches()[2].color,
+                    "body in scene " + std::to_string(scene));
     }
 }
 
