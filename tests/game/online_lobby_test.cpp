@@ -2,7 +2,9 @@
 // room-creation form and the password prompt, with Worlds against an in-process room server.
 #include <optional>
 
+#include "content/build_list.h"
 #include "engine/core/text.h"
+#include "engine/physics/collider.h"
 #include "engine/ui/label.h"
 #include "game/online/map_selector.h"
 #include "game/online/region_selector.h"
@@ -495,6 +497,40 @@ TEST_F(LobbyTest, AnOpenRoomIsJoinedStraightFromItsEntry) {
     EXPECT_FALSE(List(guest)->_passwordWindow->activeSelf());
     EXPECT_TRUE(LoadingShown(guest));
     ASSERT_TRUE(StepUntil([&] { return Scene(guest) == "Hotel"; }));
+}
+
+// ------------------------------------------------------------------ the map scenes
+
+TEST(OnlineMaps, EveryMapIndexNamesASceneOfTheBuildWithGroundAndSpawnPoints) {
+    std::vector<std::string> maps = content::OnlineMapScenes();
+    ASSERT_EQ(maps.size(), static_cast<size_t>(kMapCount));
+    engine::WorldOptions o;
+    o.buildList = content::BuildList();
+    engine::World w(o);
+    for (const std::string& name : maps) {
+        int index = w.BuildIndexOf(name);
+        ASSERT_GE(index, 0) << name;
+        // The square is another developer's scene; the other maps are built here.
+        if (name == "Square") continue;
+        w.LoadSceneNow(index);
+        engine::GameObject* ground = w.Find("Ground");
+        ASSERT_NE(ground, nullptr) << name;
+        EXPECT_NE(ground->GetComponent<engine::BoxCollider>(), nullptr) << name;
+        engine::GameObject* points = w.Find("SpawnPoints");
+        ASSERT_NE(points, nullptr) << name;
+        ASSERT_EQ(points->transform()->childCount(), 8) << name;
+        // Room for every player of a full room, none on top of another.
+        for (int i = 0; i < 8; ++i)
+            for (int j = i + 1; j < 8; ++j) {
+                engine::Vector3 d = points->transform()->GetChild(i)->position() -
+                                    points->transform()->GetChild(j)->position();
+                EXPECT_GT(d.magnitude(), 3.0f) << name;
+            }
+        EXPECT_NE(w.Find("SpawnPoints/Point0"), nullptr) << name;
+    }
+    EXPECT_EQ(maps[1], "Perevalll_TP");
+    EXPECT_EQ(w.BuildIndexOf(maps[1]), content::scene::kPassFree);
+    EXPECT_EQ(w.BuildIndexOf(maps[5]), content::scene::kWinterMap);
 }
 
 }  // namespace
