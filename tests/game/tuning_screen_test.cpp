@@ -4,6 +4,8 @@
 
 #include "engine/core/log.h"
 #include "engine/ui/image.h"
+#include "engine/vehicle/car_controller.h"
+#include "engine/vehicle/vehicle_registry.h"
 #include "tuning_fixture.h"
 
 namespace game::testing {
@@ -144,6 +146,11 @@ TEST_F(TuningScreenTest, TilesOfCategoriesTheCarLacksAreHiddenAndKitTilesShowIts
 
 TEST_F(TuningScreenTest, ACarWithMoreSlotsShowsMoreTiles) {
     Open(2);  // the coupe: three body-kit slots
+    // The spawner made the stored car, gave it its id and made it the active player car.
+    EXPECT_EQ(car()->carID, 2);
+    auto* controller = car()->GetComponent<engine::CarController>();
+    EXPECT_EQ(engine::VehicleRegistry::Of(world).activePlayerVehicle(), controller);
+    EXPECT_FALSE(controller->engineRunning);
     EXPECT_TRUE(Shown("Canvas/Tiles/Kit2"));
     EXPECT_FALSE(Shown("Canvas/Tiles/Kit3"));
     auto* image = At("Canvas/Tiles/Kit2")->GetComponent<engine::Image>();
