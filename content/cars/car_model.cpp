@@ -14,6 +14,7 @@
 #include "engine/vehicle/car_wheel_collider.h"
 #include "game/cars/t_rings.h"
 #include "game/cars/wheels_tunings.h"
+#include "game/sync/car_state_sync.h"
 #include "net/bridge/network_view.h"
 
 namespace content {
@@ -75,10 +76,15 @@ GameObject* BuildCarModel(engine::World& w, const CarModelSpec& opts) {
     GameObject* root = w.CreateAsset(opts.name);
     root->set_tag("Player");
     root->AddComponent<net::NetworkView>();
+    // The car-state stream comes before the controller, so that inputs received for a remote
+    // copy drive it in the same physics step.
+    auto* stateSync = root->AddComponent<game::CarStateSync>();
     auto* rigid = root->AddComponent<engine::Rigidbody>();
     rigid->mass = 1350.0f;
     auto* controller = root->AddComponent<engine::CarController>();
     controller->rigid = rigid;
+    stateSync->carController = controller;
+    stateSync->rb = rigid;
     auto* tuning = root->AddComponent<game::T_Rings>();
     tuning->carID = opts.carID;
     tuning->X_ForCamera = opts.cameraX;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/resources/resources.h"
+#include "game/cars/vehicle_hooks.h"
 #include "game/cars/wheels_tunings.h"
 #include "game/garage/vehicles_list.h"
 
@@ -73,6 +74,7 @@ void RegisterCatalogue(engine::World& world) {
     auto& registered = world.Get<CatalogueRegistered>();
     if (registered.done) return;
     registered.done = true;
+    game::InstallVehicleHooks(world);
     engine::Resources& resources = engine::Resources::Of(world);
     if (!resources.Exists(game::WheelsTunings::kResourcePath)) BuildWheelsTunings(world);
     for (const CatalogueCar& car : Cars())
