@@ -1,5 +1,6 @@
 #include "content/build_list.h"
 #include "content/garage/garage_layout.h"
+#include "content/lobby/lobby_panels.h"
 
 namespace content {
 
@@ -14,6 +15,10 @@ void BuildGarage(engine::World& w) {
     // Each takes `ui` and fills its place: the online menu and lobby (ui.onlineMenu), the
     // parking-level lists (ui.levelSelect), the pass launcher (ui.passLauncher), the settings
     // (ui.settings); their buttons go into ui.mainMenu.
+
+    // The online menu's button and the lobby it opens (hidden until then).
+    ui.onlineMenu->SetActive(true);
+    BuildLobbyPanels(w, ui.onlineMenu->transform());
 }
 
 }  // namespace content

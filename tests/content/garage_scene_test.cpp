@@ -93,8 +93,10 @@ TEST_F(GameWorld, LaunchOpensTheGarageOfANewInstallWithTheFirstBalance) {
     auto* active = engine::VehicleRegistry::Of(world).activePlayerVehicle();
     ASSERT_NE(active, nullptr);
     EXPECT_EQ(active->GetComponent<game::T_Rings>()->carID, 0);
-    // The places the other parts fill in are there, hidden.
-    for (const char* place : {"OnlineMenu", "LevelSelect", "PassLauncher", "Settings", "Loading"})
+    // The online menu shows its button; the places still to be filled in are hidden.
+    EXPECT_NE(world.Find("Canvas/OnlineMenu/OnlineButton"), nullptr);
+    EXPECT_EQ(world.Find("Canvas/OnlineMenu/Lobby"), nullptr);
+    for (const char* place : {"LevelSelect", "PassLauncher", "Settings", "Loading"})
         EXPECT_EQ(world.Find(std::string("Canvas/") + place), nullptr) << place;
 }
 
