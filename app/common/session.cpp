@@ -13,6 +13,10 @@
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/vehicle/vehicle_registry.h"
+#include "game/cars/t_rings.h"
+#include "game/cars/tuning_data.h"
+#include "game/online/describe.h"
 #include "net/bridge/local_session.h"
 #include "net/bridge/network.h"
 
@@ -139,7 +143,8 @@ void Session::WatchTexts(const std::string& name, engine::World& w) {
 }
 
 void Session::QuitAll() {
-    for (auto& n : order_) worlds_[n]->Quit();
+    for (auto& n : order_)
+        worlds_[n]->Quit();
 }
 
 bool Session::Fail(const std::string& why) {
@@ -285,6 +290,23 @@ bool Session::Execute(const std::string& line) {
         std::string shown;
         if (!go || !ShownText(go, shown)) return Fail("no text at " + w[1]);
         out_ << "[" << current_ << "] " << w[1] << ": " << shown << "\n";
+        return true;
+    }
+    if (cmd == "show-car" && w.size() == 1) {
+        // The player's car as the screen shows it, and the tuning stored for it.
+        game::T_Rings* car = nullptr;
+        if (auto* active = engine::VehicleRegistry::Of(world).activePlayerVehicle())
+            car = active->GetComponent<game::T_Rings>();
+        if (!car) car = world.FindObjectOfType<game::T_Rings>();
+        if (!car) return Fail("no car in the scene");
+        out_ << "[" << current_ << "] " << game::DescribePaint(*car) << "\n";
+        out_ << "[" << current_ << "] car " << car->carID
+             << " stored tuning: " << game::ToJson(car->ReadStoredTuning()) << "\n";
+        return true;
+    }
+    if (cmd == "show-rooms" && w.size() == 1) {
+        for (const auto& l : game::online::DescribeRooms(world))
+            out_ << "[" << current_ << "] " << l << "\n";
         return true;
     }
     if (cmd == "say") {

@@ -15,6 +15,8 @@
 //   axis NAME VALUE            hold an input axis ("Vertical", "Horizontal", ...)
 //   drive GAS BRAKE STEER SECONDS  drive the active car with these inputs for a while
 //   show PATH                  print the text at PATH
+//   show-car                   print the player's car: its paint and its stored tuning
+//   show-rooms                 print what the player sees of online play (room or room list)
 //   say TEXT...                print a line
 // A step that cannot be carried out ends the session with an error.
 #include <functional>

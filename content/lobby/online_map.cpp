@@ -1,5 +1,6 @@
 #include "content/lobby/online_map.h"
 
+#include "content/garage/car_loaders.h"
 #include "engine/physics/collider.h"
 
 namespace content {
@@ -18,6 +19,9 @@ OnlineMap BuildOnlineMap(engine::World& w, const OnlineMapLayout& layout) {
         p->transform()->set_rotation(facing);
         map.spawnPoints.push_back(p->transform());
     }
+    // Every player's car arrives through the loaders: networked at the player's spawn point in
+    // a room, plain at the first point outside one.
+    AddCarLoaders(w, map.spawnPoints);
     return map;
 }
 

@@ -557,6 +557,14 @@ void RegisterCar(engine::World& w) {
     engine::Resources::Of(w).Register("Cars/Test", prefab);
 }
 
+// Copies of other players' test objects (the map scene also spawns every player's car).
+int RemoteViews(engine::World& w) {
+    int n = 0;
+    for (auto* v : w.FindObjectsOfType<net::NetworkView>())
+        n += !v->IsMine() && v->gameObject()->name() == "Car(Clone)" ? 1 : 0;
+    return n;
+}
+
 TEST_F(OnlineTest, ExitToMenuTakesTheCarAlongLeavesForGoodAndAJoinAgainIsANewJoin) {
     engine::World& host = Boot("host");
     engine::World& guest = Boot("guest");
@@ -572,7 +580,7 @@ TEST_F(OnlineTest, ExitToMenuTakesTheCarAlongLeavesForGoodAndAJoinAgainIsANewJoi
             net::Network::Of(guest).Instantiate("Cars/Test", {}, engine::Quaternion::identity()),
             nullptr);
     }
-    ASSERT_TRUE(StepUntil([&] { return host.FindObjectsOfType<net::NetworkView>().size() == 1; }));
+    ASSERT_TRUE(StepUntil([&] { return RemoteViews(host) == 1; }));
 
     LogCapture cap(guest.log());
     Manager(guest)->ExitToMenu();
@@ -580,7 +588,7 @@ TEST_F(OnlineTest, ExitToMenuTakesTheCarAlongLeavesForGoodAndAJoinAgainIsANewJoi
     ASSERT_TRUE(StepUntil([&] { return Scene(guest) == "Menu"; }));
     EXPECT_EQ(cap.Count("Loading level \"Menu\""), 1);
     EXPECT_TRUE(cap.Contains("Exited room"));
-    ASSERT_TRUE(StepUntil([&] { return host.FindObjectsOfType<net::NetworkView>().empty(); }));
+    ASSERT_TRUE(StepUntil([&] { return RemoteViews(host) == 0; }));
     // Gone for good, not kept as an inactive member.
     // (An inactive member would be kept for 3 s.)
     ASSERT_TRUE(StepUntil([&] { return Client(host).CurrentRoom()->players.size() == 1u; }, 1.0f));
