@@ -19,6 +19,7 @@
 #include "game/online/describe.h"
 #include "net/bridge/local_session.h"
 #include "net/bridge/network.h"
+#include "net/bridge/network_view.h"
 
 namespace app {
 
@@ -302,6 +303,17 @@ bool Session::Execute(const std::string& line) {
         out_ << "[" << current_ << "] " << game::DescribePaint(*car) << "\n";
         out_ << "[" << current_ << "] car " << car->carID
              << " stored tuning: " << game::ToJson(car->ReadStoredTuning()) << "\n";
+        return true;
+    }
+    if (cmd == "show-cars" && w.size() == 1) {
+        // Every car in the scene, whose it is and how it looks.
+        for (auto* car : world.FindObjectsOfType<game::T_Rings>()) {
+            auto* view = car->GetComponent<net::NetworkView>();
+            std::string whose = !view || view->IsMine()
+                                    ? "yours"
+                                    : "player #" + std::to_string(view->OwnerActorNr()) + "'s";
+            out_ << "[" << current_ << "] " << whose << ": " << game::DescribePaint(*car) << "\n";
+        }
         return true;
     }
     if (cmd == "show-rooms" && w.size() == 1) {

@@ -16,6 +16,7 @@
 //   drive GAS BRAKE STEER SECONDS  drive the active car with these inputs for a while
 //   show PATH                  print the text at PATH
 //   show-car                   print the player's car: its paint and its stored tuning
+//   show-cars                  print every car in the scene: whose it is and its paint
 //   show-rooms                 print what the player sees of online play (room or room list)
 //   say TEXT...                print a line
 // A step that cannot be carried out ends the session with an error.
