@@ -354,7 +354,8 @@ TEST(Transforms, HierarchyPosesAndPaths) {
 
 // A flow that waits on something another thread would set, through the scheduler.
 Task<bool> WaitFlag(Scheduler& s, std::atomic<bool>* flag) {
-    bool ok = co_await s.PollUntil([flag] { return flag->load(); }, 0.1, 2.0);
+    auto poll = s.PollUntil([flag] { return flag->load(); }, 0.1, 2.0);
+    bool ok = co_await poll;
     co_return ok;
 }
 
@@ -387,7 +388,8 @@ TEST(Scheduler, ThreadsModeResumesOnTheMainThread) {
     auto mainId = std::this_thread::get_id();
     std::thread::id resumedOn;
     auto flow = [&]() -> Task<bool> {
-        bool ok = co_await w.scheduler().PollUntil([&] { return flag.load(); }, 0.01, 5.0);
+        auto poll = w.scheduler().PollUntil([&] { return flag.load(); }, 0.01, 5.0);
+        bool ok = co_await poll;
         resumedOn = std::this_thread::get_id();
         co_return ok;
     };
@@ -409,12 +411,14 @@ TEST(Scheduler, ThreadsModeResumesOnTheMainThread) {
 TEST(Tasks, ExceptionsTravelToTheAwaiter) {
     World w;
     auto failing = [&]() -> Task<int> {
-        co_await w.scheduler().Delay(0.2);
+        auto delay = w.scheduler().Delay(0.2);
+        co_await delay;
         throw std::runtime_error("boom");
     };
     auto outer = [&]() -> Task<std::string> {
         try {
-            co_await failing();
+            auto inner = failing();
+            co_await inner;
         } catch (const std::exception& e) {
             co_return std::string("caught ") + e.what();
         }
