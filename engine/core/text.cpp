@@ -181,7 +181,7 @@ bool IsAsciiSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Parses "F", "F2", "f10" into a count of decimals; -1 when the spec is not of that form.
+// Parses "F", "F2", "f10" into a count of decimals; -1 when the format is not of that form.
 int FixedDecimals(std::string_view spec, char letterUpper) {
     if (spec.empty() || (spec[0] != letterUpper && spec[0] != letterUpper + ('a' - 'A'))) return -1;
     if (spec.size() == 1) return letterUpper == 'F' ? 2 : 0;  // "F" alone means two decimals
