@@ -22,6 +22,8 @@ struct TaskStateBase {
 
 // Logs an exception that nobody awaited (defined with the World).
 void ReportUnobservedTaskException(std::exception_ptr error);
+// The text of an exception, for a log line.
+std::string DescribeException(std::exception_ptr error);
 
 template <class T>
 struct TaskState : TaskStateBase {

@@ -12,6 +12,8 @@ namespace engine {
 namespace {
 thread_local World* g_current = nullptr;
 
+}  // namespace
+
 std::string DescribeException(std::exception_ptr e) {
     try {
         if (e) std::rethrow_exception(e);
@@ -22,7 +24,6 @@ std::string DescribeException(std::exception_ptr e) {
     }
     return "no exception";
 }
-}  // namespace
 
 void ReportUnobservedTaskException(std::exception_ptr error) {
     if (World* w = World::Current()) w->log().Exception(DescribeException(error));
@@ -239,30 +240,23 @@ void World::Quit() {
 }
 
 void World::Pause(bool paused) {
-    Scope scope(*this);
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Component* c = behaviours_[i];
-        if (c->isActiveAndEnabled()) {
-            try {
-                c->OnApplicationPause(paused);
-            } catch (const std::exception& e) {
-                log_.Exception(e.what());
-            }
-        }
-    }
+    Broadcast([paused](Component* c) { c->OnApplicationPause(paused); });
     if (paused) prefs_->Save();
 }
 
 void World::Focus(bool focused) {
+    Broadcast([focused](Component* c) { c->OnApplicationFocus(focused); });
+}
+
+void World::Broadcast(const std::function<void(Component*)>& call) {
     Scope scope(*this);
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Component* c = behaviours_[i];
-        if (c->isActiveAndEnabled()) {
-            try {
-                c->OnApplicationFocus(focused);
-            } catch (const std::exception& e) {
-                log_.Exception(e.what());
-            }
+        if (!c->isActiveAndEnabled()) continue;
+        try {
+            call(c);
+        } catch (const std::exception& e) {
+            log_.Exception(std::string(c->TypeName()) + ": " + e.what());
         }
     }
 }
@@ -393,31 +387,7 @@ GameObject* World::CloneRecursive(const GameObject* original, Transform* parent,
     return copy;
 }
 
-GameObject* World::Instantiate(const GameObject* original, Transform* parent) {
-    if (!original || !original->alive()) return nullptr;
-    Scope scope(*this);
-    ++deferDepth_;
-    GameObject* copy;
-    {
-        CloneContext ctx;
-        copy = CloneRecursive(original, nullptr, ctx);
-        ctx.Fixup();
-    }
-    if (!original->isAsset_)
-        copy->set_name(original->name() + "(Clone)");
-    else
-        copy->set_name(original->name() + "(Clone)");
-    if (parent) parent->AttachChild(copy->transform(), parent->childCount());
-    --deferDepth_;
-    if (deferDepth_ == 0) FlushPendingAwake();
-    return copy;
-}
-
-GameObject* World::Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
-                               Transform* parent,
-                               const std::function<void(GameObject*)>& beforeAwake) {
-    if (!original || !original->alive()) return nullptr;
-    Scope scope(*this);
+GameObject* World::BeginInstantiate(const GameObject* original, Transform* parent) {
     ++deferDepth_;
     GameObject* copy;
     {
@@ -427,11 +397,32 @@ GameObject* World::Instantiate(const GameObject* original, Vector3 position, Qua
     }
     copy->set_name(original->name() + "(Clone)");
     if (parent) parent->AttachChild(copy->transform(), parent->childCount());
+    return copy;
+}
+
+void World::EndInstantiate() {
+    --deferDepth_;
+    if (deferDepth_ == 0) FlushPendingAwake();
+}
+
+GameObject* World::Instantiate(const GameObject* original, Transform* parent) {
+    if (!original || !original->alive()) return nullptr;
+    Scope scope(*this);
+    GameObject* copy = BeginInstantiate(original, parent);
+    EndInstantiate();
+    return copy;
+}
+
+GameObject* World::Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
+                               Transform* parent,
+                               const std::function<void(GameObject*)>& beforeAwake) {
+    if (!original || !original->alive()) return nullptr;
+    Scope scope(*this);
+    GameObject* copy = BeginInstantiate(original, parent);
     copy->transform()->set_position(position);
     copy->transform()->set_rotation(rotation);
     if (beforeAwake) beforeAwake(copy);
-    --deferDepth_;
-    if (deferDepth_ == 0) FlushPendingAwake();
+    EndInstantiate();
     return copy;
 }
 

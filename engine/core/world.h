@@ -235,6 +235,11 @@ private:
     void UnloadScene();
     GameObject* CloneRecursive(const GameObject* original, Transform* parent, CloneContext& ctx);
     void SafeCall(Component* c, void (Component::*fn)(), const char* what);
+    // Calls every active and enabled component, logging what it throws.
+    void Broadcast(const std::function<void(Component*)>& call);
+    // A copy of `original` whose components wait to wake until EndInstantiate.
+    GameObject* BeginInstantiate(const GameObject* original, Transform* parent);
+    void EndInstantiate();
     void CompactBehaviours();
 
     WorldOptions options_;

@@ -15,16 +15,6 @@ struct MenuStatics {
     engine::Ref<MenuManager> instance;
 };
 
-std::string Describe(std::exception_ptr e) {
-    try {
-        if (e) std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return ex.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-    return "no exception";
-}
 }  // namespace
 
 MenuManager* MenuManager::Instance(engine::World& world) {
@@ -76,7 +66,7 @@ engine::Task<> MenuManager::ReconnectOffline(const char* what) {
     } catch (...) {
         error = std::current_exception();
     }
-    if (error) w.log().Exception(Describe(error));
+    if (error) w.log().Exception(engine::DescribeException(error));
 }
 
 void MenuManager::BackToMenu() {
@@ -115,7 +105,7 @@ engine::Task<> MenuManager::OpenOnlineFlow() {
     }
     // The garage may have been left meanwhile.
     if (!self) co_return;
-    if (error) w.log().Exception(Describe(error));
+    if (error) w.log().Exception(engine::DescribeException(error));
     if (error || !joined) {
         ShowRoomList(false);
         ShowLoading(false);
@@ -168,7 +158,7 @@ engine::Task<bool> MenuManager::CreateOffline() {
         error = std::current_exception();
     }
     if (error) {
-        w.log().Exception(Describe(error));
+        w.log().Exception(engine::DescribeException(error));
         co_return false;
     }
     co_return created;
