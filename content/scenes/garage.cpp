@@ -1,6 +1,7 @@
 #include "content/build_list.h"
 #include "content/garage/garage_layout.h"
 #include "content/lobby/lobby_panels.h"
+#include "content/parking/level_select_panel.h"
 
 namespace content {
 
@@ -19,6 +20,7 @@ void BuildGarage(engine::World& w) {
     // The online menu's button and the lobby it opens (hidden until then).
     ui.onlineMenu->SetActive(true);
     BuildLobbyPanels(w, ui.onlineMenu->transform());
+    BuildLevelSelectPanel(w, ui.levelSelect->transform());
 }
 
 }  // namespace content
