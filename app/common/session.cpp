@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 #include "app/common/host.h"
@@ -124,8 +125,13 @@ void Session::WatchTexts(const std::string& name, engine::World& w) {
         shown.emplace_back(l->gameObject()->path(), l->visibleText());
     for (auto* t : w.FindObjectsOfType<engine::Text>())
         shown.emplace_back(t->gameObject()->path(), t->text);
+    std::set<std::string> visited;
     for (auto& [path, text] : shown) {
+        // Two texts at one path (a label and its twin) are shown once, the first one.
+        if (!visited.insert(path).second) continue;
         auto& s = seen[path];
+        // A text that is cleared for a moment and shows the same again has not changed.
+        if (text.empty()) continue;
         if (text == s.text && !s.hasPending) continue;
         if (text == s.text) {
             s.hasPending = false;
@@ -139,7 +145,7 @@ void Session::WatchTexts(const std::string& name, engine::World& w) {
         s.text = text;
         s.hasPending = false;
         s.printedAt = now;
-        if (!text.empty()) out_ << "[" << name << "] " << path << ": " << text << "\n";
+        out_ << "[" << name << "] " << path << ": " << text << "\n";
     }
 }
 
