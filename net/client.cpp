@@ -485,13 +485,7 @@ void Client::LeaveRoomLocally() {
     // changed scenes since without the service (its leave-to-garage path loads directly).
     loadedLevel_.reset();
     if (!offline_ && State() == ClientState::Joined) SetState(ClientState::Leaving);
-    if (objectHandler_ && !views.empty()) {
-        try {
-            objectHandler_->OnDestroy(views);
-        } catch (const std::exception& e) {
-            log_.Exception(std::string(kTag) + "the object handler threw: " + e.what());
-        }
-    }
+    NotifyDestroyed(views);
     Emit(matchmaking_, [](IMatchmakingCallbacks& c) { c.OnLeftRoom(); });
 }
 
@@ -626,13 +620,7 @@ void Client::On(proto::DestroyEvt& m) {
             pendingCalls_.erase(p);
         }
     }
-    if (objectHandler_ && !views.empty()) {
-        try {
-            objectHandler_->OnDestroy(views);
-        } catch (const std::exception& e) {
-            log_.Exception(std::string(kTag) + "the object handler threw: " + e.what());
-        }
-    }
+    NotifyDestroyed(views);
 }
 
 // ---------------------------------------------------------------- calls and the stream
@@ -1017,6 +1005,15 @@ std::optional<InstantiateEvent> Client::Instantiate(const std::string& resourceP
     return e;
 }
 
+void Client::NotifyDestroyed(const std::vector<int>& views) {
+    if (!objectHandler_ || views.empty()) return;
+    try {
+        objectHandler_->OnDestroy(views);
+    } catch (const std::exception& e) {
+        log_.Exception(std::string(kTag) + "the object handler threw: " + e.what());
+    }
+}
+
 void Client::DestroyLocal(const std::vector<int>& roots) {
     std::vector<int> views;
     for (int root : roots) {
@@ -1028,13 +1025,7 @@ void Client::DestroyLocal(const std::vector<int>& roots) {
         }
         objects_.erase(obj);
     }
-    if (objectHandler_ && !views.empty()) {
-        try {
-            objectHandler_->OnDestroy(views);
-        } catch (const std::exception& e) {
-            log_.Exception(std::string(kTag) + "the object handler threw: " + e.what());
-        }
-    }
+    NotifyDestroyed(views);
 }
 
 bool Client::Destroy(int viewId) {

@@ -236,6 +236,8 @@ private:
     void SerializeViews();
     std::vector<int> AllocateViewIds(int count);
     void DestroyLocal(const std::vector<int>& roots);
+    // Tells the object handler that these views' objects are gone.
+    void NotifyDestroyed(const std::vector<int>& views);
     Player MakeLocalPlayer() const;
 
     engine::Log& log_;
