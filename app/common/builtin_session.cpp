@@ -102,7 +102,8 @@ tap Canvas/LevelSelect/Back
 # ---- online room ---------------------------------------------------------------------------
 # The player opens the online lobby, creates a room on the city map with a password and drives
 # in; a friend on another copy of the game finds the room in the list, types the password and
-# follows into the city. Each sees the room, the other's car and its paint.
+# follows into the city. Each sees the room, the other's car and its paint, and the friend's car
+# as it drives off.
 say -- online --
 show-car
 tap Canvas/OnlineMenu/OnlineButton
@@ -130,6 +131,13 @@ show-rooms
 show-cars
 world player
 show-rooms
+show-cars
+# The friend drives off; the player's screen shows the friend's car where the friend's does.
+world friend
+drive 1 0 0 2
+wait 0.5
+show-cars
+world player
 show-cars
 # ---- end of the online room -----------------------------------------------------------------
 

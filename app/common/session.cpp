@@ -8,6 +8,7 @@
 
 #include "app/common/host.h"
 #include "content/build_list.h"
+#include "engine/core/text.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
@@ -318,7 +319,10 @@ bool Session::Execute(const std::string& line) {
             std::string whose = !view || view->IsMine()
                                     ? "yours"
                                     : "player #" + std::to_string(view->OwnerActorNr()) + "'s";
-            out_ << "[" << current_ << "] " << whose << ": " << game::DescribePaint(*car) << "\n";
+            engine::Vector3 p = car->transform()->position();
+            out_ << "[" << current_ << "] " << whose << " at (" << engine::text::FormatFixed(p.x, 1)
+                 << ", " << engine::text::FormatFixed(p.z, 1) << "): " << game::DescribePaint(*car)
+                 << "\n";
         }
         return true;
     }

@@ -1,6 +1,8 @@
 #include "content/garage/car_loaders.h"
 
 #include "content/garage/catalogue.h"
+#include "game/parking/car_fit.h"
+#include "game/parking/level_hud.h"
 
 namespace content {
 
@@ -36,6 +38,13 @@ CarLoaders AddCarLoaders(engine::World& w, const std::vector<engine::Transform*>
     CarLoaders loaders;
     loaders.offline = make("Offline", false);
     loaders.online = make("Online", true);
+    // The input axes drive the player's car (a scene with its own driving controls keeps them).
+    if (!w.FindObjectOfType<game::AxisDriving>(true))
+        w.CreateObject("Driving", root->transform())->AddComponent<game::AxisDriving>();
+    // Every car gets a solid body once it arrives, so that cars meet instead of passing
+    // through each other.
+    if (!w.FindObjectOfType<game::ParkingCarFitter>(true))
+        w.CreateObject("CarFitter", root->transform())->AddComponent<game::ParkingCarFitter>();
     return loaders;
 }
 
