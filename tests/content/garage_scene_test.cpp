@@ -11,6 +11,8 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -183,6 +185,24 @@ TEST_F(GameWorld, TheSquareSpawnsANetworkedCarInTheOfflineRoom) {
     EXPECT_TRUE(car->GetComponent<net::NetworkView>()->IsNetworked());
     EXPECT_FLOAT_EQ(car->transform()->position().x,
                     world.Find("SpawnPoints/Point0")->transform()->position().x);
+}
+
+TEST_F(GameWorld, TheSquaresCarGetsASolidBodyAndDrivesOnTheInputAxes) {
+    net::Network::Of(world).client().SetOfflineMode(true);
+    world.LoadSceneNow(scene::kSquare);
+    world.StepSeconds(0.5f);
+    game::T_Rings* car = world.FindObjectOfType<game::T_Rings>();
+    ASSERT_NE(car, nullptr);
+    bool solid = false;
+    for (auto* c : car->gameObject()->GetComponents<engine::BoxCollider>())
+        solid |= !c->isTrigger;
+    EXPECT_TRUE(solid);
+    engine::Vector3 start = car->transform()->position();
+    engine::Input::Of(world).SetAxis("Vertical", 1.0f);
+    world.StepSeconds(2.0f);
+    engine::Input::Of(world).SetAxis("Vertical", 0.0f);
+    engine::Vector3 moved = car->transform()->position() - start;
+    EXPECT_GT(engine::Vector3::Dot(moved, car->transform()->forward()), 5.0f);
 }
 
 TEST(Catalogue, RegistersThreeCarsOnceWithOnlyCarZeroFree) {
