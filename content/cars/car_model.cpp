@@ -1,5 +1,7 @@
 #include "content/cars/car_model.h"
 
+#include "content/cars/car_parts.h"
+
 #include <array>
 #include <memory>
 
@@ -75,7 +77,9 @@ GameObject* Child(engine::World& w, GameObject* parent, std::string name, Vector
 GameObject* BuildCarModel(engine::World& w, const CarModelSpec& opts) {
     GameObject* root = w.CreateAsset(opts.name);
     root->set_tag("Player");
-    root->AddComponent<net::NetworkView>();
+    CarModelParts parts;
+    parts.root = root;
+    parts.view = root->AddComponent<net::NetworkView>();
     // The car-state stream comes before the controller, so that inputs received for a remote
     // copy drive it in the same physics step.
     auto* stateSync = root->AddComponent<game::CarStateSync>();
@@ -86,6 +90,9 @@ GameObject* BuildCarModel(engine::World& w, const CarModelSpec& opts) {
     stateSync->carController = controller;
     stateSync->rb = rigid;
     auto* tuning = root->AddComponent<game::T_Rings>();
+    parts.controller = controller;
+    parts.rigid = rigid;
+    parts.tuning = tuning;
     tuning->carID = opts.carID;
     tuning->X_ForCamera = opts.cameraX;
     tuning->Y_ForCamera = opts.cameraY;
@@ -102,6 +109,7 @@ GameObject* BuildCarModel(engine::World& w, const CarModelSpec& opts) {
         engine::Shader::Create("TuneDrive/Glass", engine::RenderQueue::Transparent),
         opts.name + "_Glass"));
     engine::MeshRenderer* body = AddRenderer(w, root, "Body", bodySlots);
+    parts.body = body;
     AddPaint(body, PaintDetail::Part::Body, 0);
     if (opts.hasSecondBodyColor) AddPaint(body, PaintDetail::Part::Body2, 1);
 
@@ -111,6 +119,7 @@ GameObject* BuildCarModel(engine::World& w, const CarModelSpec& opts) {
             w, root, "Interior",
             {MakeMaterial(interior, opts.name + "_Interior", "_BaseColor", opts.interiorColor)});
         AddPaint(salon, PaintDetail::Part::Salon, 0);
+        parts.interior = salon;
     }
 
     // Wheels: per corner a collider (M0..M3, moved by offset and height), a mount (M4..M7,
@@ -137,6 +146,9 @@ GameObject* BuildCarModel(engine::World& w, const CarModelSpec& opts) {
         GameObject* wheel = Child(w, mount, std::string(c.name) + "_Wheel", Vector3::zero());
         packageWheel->wheelModel = wheel->transform();
         colliders[i] = packageWheel;
+        parts.wheelColliders[i] = packageWheel;
+        parts.mounts[i] = mount;
+        parts.wheels[i] = wheel;
         fitment.Set(static_cast<int>(i), col);
         fitment.Set(static_cast<int>(i) + 4, mount);
         tuning->razval.emplace_back(wheel);
@@ -173,6 +185,14 @@ GameObject* BuildCarModel(engine::World& w, const CarModelSpec& opts) {
         tuning->ArrayForTuning.push_back(options);
         tuning->SpritesForIcons.push_back(engine::Sprite::Create(slot.name));
     }
+
+    // What the game's other subsystems put on the car.
+    AddCarCameras(w, parts, opts);
+    AddCarOpeningParts(w, parts, opts);
+    AddCarInstruments(w, parts, opts);
+    AddCarEngineSound(w, parts, opts);
+    AddCarTyreSmoke(w, parts, opts);
+    AddCarNicknameLabel(w, parts, opts);
 
     engine::Resources::Of(w).Register(
         opts.resourcePath.empty() ? "Cars/" + opts.name : opts.resourcePath, root);

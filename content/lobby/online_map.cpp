@@ -1,6 +1,5 @@
 #include "content/lobby/online_map.h"
 
-#include "content/garage/car_loaders.h"
 #include "engine/physics/collider.h"
 
 namespace content {
@@ -8,6 +7,7 @@ namespace content {
 OnlineMap BuildOnlineMap(engine::World& w, const OnlineMapLayout& layout) {
     OnlineMap map;
     map.root = w.CreateObject(layout.name);
+    map.scene = AddDrivingScreen(w, layout.buildIndex, true);
     map.ground = w.CreateObject("Ground");
     map.ground->transform()->set_position({0.0f, -layout.groundSize.y * 0.5f, 0.0f});
     map.ground->AddComponent<engine::BoxCollider>()->size = layout.groundSize;
@@ -21,7 +21,8 @@ OnlineMap BuildOnlineMap(engine::World& w, const OnlineMapLayout& layout) {
     }
     // Every player's car arrives through the loaders: networked at the player's spawn point in
     // a room, plain at the first point outside one.
-    AddCarLoaders(w, map.spawnPoints);
+    map.scene.spawnPoints = map.spawnPoints;
+    AddDrivingSystems(w, map.scene);
     return map;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/driving/driving_scene.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/math/math.h"
@@ -12,6 +13,7 @@ namespace content {
 
 struct OnlineMapLayout {
     std::string name;  // the scene's root object
+    int buildIndex = -1;
     engine::Vector3 groundSize{400.0f, 1.0f, 400.0f};
     engine::Vector3 firstSpawn{-14.0f, 0.5f, 0.0f};
     engine::Vector3 spawnStep{4.0f, 0.0f, 0.0f};
@@ -23,6 +25,7 @@ struct OnlineMap {
     engine::GameObject* root = nullptr;
     engine::GameObject* ground = nullptr;
     std::vector<engine::Transform*> spawnPoints;
+    DrivingScene scene;
 };
 
 OnlineMap BuildOnlineMap(engine::World& w, const OnlineMapLayout& layout);

@@ -7,6 +7,7 @@ namespace content {
 void BuildCity(engine::World& w) {
     OnlineMapLayout layout;
     layout.name = "City";
+    layout.buildIndex = scene::kCity;
     layout.groundSize = {600.0f, 1.0f, 600.0f};
     BuildOnlineMap(w, layout);
 }

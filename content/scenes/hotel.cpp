@@ -7,6 +7,7 @@ namespace content {
 void BuildHotel(engine::World& w) {
     OnlineMapLayout layout;
     layout.name = "Hotel";
+    layout.buildIndex = scene::kHotel;
     layout.groundSize = {120.0f, 1.0f, 120.0f};
     layout.firstSpawn = {-21.0f, 0.5f, 0.0f};
     layout.spawnStep = {6.0f, 0.0f, 0.0f};

@@ -1,11 +1,10 @@
 #include "content/build_list.h"
-#include "content/garage/car_loaders.h"
+#include "content/driving/driving_scene.h"
 #include "content/garage/ui.h"
 #include "content/parking/level_pack.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/text.h"
-#include "engine/vehicle/mobile_controls.h"
 #include "game/parking/car_fit.h"
 #include "game/parking/level_hud.h"
 #include "game/parking/level_loader.h"
@@ -63,17 +62,12 @@ void BuildParking(engine::World& w) {
     ground->AddComponent<engine::BoxCollider>()->size = {200.0f, 1.0f, 200.0f};
 
     // ---- screen ----------------------------------------------------------------------
-    GameObject* canvas = ui::AddPanel(w, nullptr, "Canvas");
-    GameObject* hud = ui::AddPanel(w, canvas, "HUD");
+    DrivingScene scene = AddDrivingScreen(w, scene::kParking, false);
+    GameObject* canvas = scene.canvas;
     // The pause and camera buttons: hidden when the level ends.
-    engine::Button* pause = ui::AddButton(w, hud, "Pause", "II");
-    engine::Button* cameras = ui::AddButton(w, hud, "Cameras", "Cam");
-    GameObject* controls = ui::AddPanel(w, canvas, "Controls");
-    auto* touch = controls->AddComponent<engine::MobileControls>();
-    touch->touchButtonControls = ui::AddPanel(w, controls, "Buttons");
-    touch->steeringWheelControls = ui::AddPanel(w, controls, "Wheel", false);
-    touch->tiltControls = ui::AddPanel(w, controls, "Tilt", false);
-    controls->AddComponent<game::AxisDriving>();
+    engine::Button* pause = scene.pauseButton;
+    engine::Button* cameras = scene.camerasButton;
+    GameObject* controls = scene.controls;
     GameObject* voidButton = ui::AddButton(w, canvas, "VoidButton")->gameObject();
     voidButton->SetActive(false);
 
@@ -125,7 +119,8 @@ void BuildParking(engine::World& w) {
     managerObject->AddComponent<game::ParkingCarFitter>();
 
     // ---- the player's car ------------------------------------------------------------
-    AddCarLoaders(w, AddSpawnPoints(w, {{0.0f, 0.3f, 0.0f}}));
+    scene.spawnPoints = AddSpawnPoints(w, {{0.0f, 0.3f, 0.0f}});
+    AddDrivingSystems(w, scene);
 }
 
 }  // namespace content

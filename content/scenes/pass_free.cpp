@@ -8,6 +8,7 @@ namespace content {
 void BuildPassFree(engine::World& w) {
     OnlineMapLayout layout;
     layout.name = "PassFree";
+    layout.buildIndex = scene::kPassFree;
     layout.groundSize = {200.0f, 1.0f, 1200.0f};
     layout.firstSpawn = {-3.0f, 0.5f, -500.0f};
     layout.spawnStep = {0.0f, 0.0f, 8.0f};

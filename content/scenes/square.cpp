@@ -1,5 +1,5 @@
 #include "content/build_list.h"
-#include "content/garage/car_loaders.h"
+#include "content/driving/driving_scene.h"
 #include "engine/physics/collider.h"
 
 namespace content {
@@ -10,9 +10,10 @@ void BuildSquare(engine::World& w) {
     ground->transform()->set_position({0.0f, -0.5f, 0.0f});
     ground->AddComponent<engine::BoxCollider>()->size = {200.0f, 1.0f, 200.0f};
 
-    std::vector<engine::Transform*> points = AddSpawnPoints(
+    DrivingScene scene = AddDrivingScreen(w, scene::kSquare, true);
+    scene.spawnPoints = AddSpawnPoints(
         w, {{-6.0f, 0.5f, 0.0f}, {-2.0f, 0.5f, 0.0f}, {2.0f, 0.5f, 0.0f}, {6.0f, 0.5f, 0.0f}});
-    AddCarLoaders(w, points);
+    AddDrivingSystems(w, scene);
 }
 
 }  // namespace content
