@@ -15,6 +15,8 @@ DrivingScene AddDrivingScreen(engine::World& w, int buildIndex, bool onlineMap) 
     scene.hud = ui::AddPanel(w, scene.canvas, "HUD");
     scene.pauseButton = ui::AddButton(w, scene.hud, "Pause", "II");
     scene.camerasButton = ui::AddButton(w, scene.hud, "Cameras", "Cam");
+    scene.doorButton = ui::AddButton(w, scene.hud, "Door", "Door");
+    scene.doorButton->gameObject()->SetActive(false);
     scene.controls = ui::AddPanel(w, scene.canvas, "Controls");
     auto* touch = scene.controls->AddComponent<engine::MobileControls>();
     touch->touchButtonControls = ui::AddPanel(w, scene.controls, "Buttons");

@@ -25,8 +25,8 @@ struct DrivingScene {
     CarLoaders loaders;
 };
 
-// The screen: "Canvas" with "HUD" (the "Pause" and "Cameras" buttons) and "Controls" (the
-// on-screen driving controls, which also take the input axes).
+// The screen: "Canvas" with "HUD" (the "Pause", "Cameras" and hidden "Door" buttons) and
+// "Controls" (the on-screen driving controls, which also take the input axes).
 DrivingScene AddDrivingScreen(engine::World& w, int buildIndex, bool onlineMap);
 
 // The car loaders on the scene's spawn points, then every subsystem's share of the scene.

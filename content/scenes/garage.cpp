@@ -1,5 +1,6 @@
 #include "content/build_list.h"
 #include "content/garage/garage_layout.h"
+#include "content/garage/garage_panels.h"
 #include "content/lobby/lobby_panels.h"
 #include "content/parking/level_select_panel.h"
 
@@ -21,6 +22,11 @@ void BuildGarage(engine::World& w) {
     ui.onlineMenu->SetActive(true);
     BuildLobbyPanels(w, ui.onlineMenu->transform());
     BuildLevelSelectPanel(w, ui.levelSelect->transform());
+    BuildPassLauncherPanel(w, ui);
+    BuildGarageColourButtons(w, ui);
+    BuildNicknamePanel(w, ui);
+    BuildSettingsPanels(w, ui);
+    BuildStartScreen(w, ui);
 }
 
 }  // namespace content
