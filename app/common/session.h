@@ -14,10 +14,13 @@
 //   type PATH TEXT...          type into the input field at PATH and finish editing
 //   axis NAME VALUE            hold an input axis ("Vertical", "Horizontal", ...)
 //   drive GAS BRAKE STEER SECONDS  drive the active car with these inputs for a while
+//   stick NAME VALUE           hold an on-screen stick's axis ("Vertical", "WW", ... of the drone)
 //   show PATH                  print the text at PATH
 //   show-car                   print the player's car: its paint and its stored tuning
 //   show-cars                  print every car in the scene: whose it is and its paint
 //   show-rooms                 print what the player sees of online play (room or room list)
+//   show-camera                print which camera shows (or photo mode)
+//   show-cockpit               print the cockpit camera preset stored for the current car
 //   say TEXT...                print a line
 // A step that cannot be carried out ends the session with an error.
 #include <functional>
