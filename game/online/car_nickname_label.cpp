@@ -3,7 +3,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "game/online/drone_mode.h"
+#include "game/cameras/drone.h"
 #include "game/online/nickname.h"
 #include "net/bridge/network.h"
 #include "net/bridge/network_view.h"
@@ -60,8 +60,10 @@ void CarNicknameLabel::Update() {
 
     engine::Camera* cam = FirstCameraInUse();
     _cam = cam;
-    bool seen =
-        cam && !DroneModeOn(world()) && (cam->CompareTag("MainCamera") || cam->CompareTag("GGG"));
+    // Drone mode on hides every label; a scene without the drone panel counts as drone mode off.
+    CarUiManager* drone = CarUiManager::Instance(world());
+    bool seen = cam && !(drone && drone->Status()) &&
+                (cam->CompareTag("MainCamera") || cam->CompareTag("GGG"));
     if (!seen) {
         label->set_alpha(0.0f);
         return;

@@ -7,6 +7,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/text.h"
 #include "engine/render/camera.h"
+#include "game/cameras/drone.h"
 #include "game/online/car_nickname_label.h"
 #include "game/online/nickname.h"
 
@@ -258,6 +259,47 @@ TEST_F(CarLabelTest, ALabelFadesWithTheCamerasDistanceAndHidesThroughAForeignCam
     StepSeconds(0.05f);
     EXPECT_FLOAT_EQ(text->alpha(), 0.0f);
     EXPECT_EQ(label->camera(), nullptr);
+}
+
+TEST_F(CarLabelTest, DroneModeHidesEveryLabelAndSwitchingItOffShowsThemOnTheNextFrame) {
+    engine::World& ann = Player("ann", "Ann");
+    engine::World& bob = Player("bob", "Bob");
+    engine::World& carl = Player("carl", "Carl");
+    ASSERT_TRUE(Host(ann));
+    engine::Camera* cam = OnlyCamera(ann, "MainCamera");
+    ASSERT_TRUE(Join(bob));
+    ASSERT_TRUE(Join(carl));
+    std::vector<engine::Label*> labels;
+    ASSERT_TRUE(StepUntil([&] {
+        labels.clear();
+        for (auto* l : ann.FindObjectsOfType<CarNicknameLabel>())
+            if (l->label() && !l->label()->text().empty()) labels.push_back(l->label());
+        return labels.size() == 2;
+    }));
+    cam->transform()->set_position(labels[0]->transform()->position() + engine::Vector3{3, 0, 0});
+    StepSeconds(0.05f);
+    for (engine::Label* l : labels)
+        EXPECT_GT(l->alpha(), 0.0f);
+
+    CarUiManager* drone = CarUiManager::Instance(ann);
+    ASSERT_NE(drone, nullptr);
+    {
+        engine::World::Scope scope(ann);
+        ASSERT_TRUE(drone->StatusDrone(true));
+    }
+    ASSERT_TRUE(drone->Status());
+    StepSeconds(0.05f);
+    for (engine::Label* l : labels)
+        EXPECT_FLOAT_EQ(l->alpha(), 0.0f);
+
+    {
+        engine::World::Scope scope(ann);
+        drone->StatusDrone(false);
+    }
+    ASSERT_FALSE(drone->Status());
+    session->Step();
+    for (engine::Label* l : labels)
+        EXPECT_GT(l->alpha(), 0.0f);
 }
 
 }  // namespace
