@@ -1,4 +1,5 @@
-// One frame of a World holding 1,000 objects with three behaviours each.
+// A World's frame: 1,000 objects with three behaviours each (one per phase), and 3,000
+// components whose classes override no per-frame call (the frame should not touch them).
 #include <benchmark/benchmark.h>
 
 #include "engine/core/world.h"
@@ -24,19 +25,49 @@ public:
     void LateUpdate() override { ++n; }
 };
 
+// Holds a value and reacts to nothing per frame, like most of a scene's components.
+class Holder : public engine::Component {
+    ENGINE_COMPONENT(Holder)
+public:
+    int value = 0;
+    void Awake() override { value = 1; }
+};
+
 void BM_WorldFrame1000Objects(benchmark::State& state) {
     engine::World w;
+    std::vector<Counter*> counters;
     for (int i = 0; i < 1000; ++i) {
         auto* go = w.CreateObject("obj");
         go->AddComponent<Spinner>();
         go->AddComponent<Mover>();
-        go->AddComponent<Counter>();
+        counters.push_back(go->AddComponent<Counter>());
     }
     w.Step();
-    for (auto _ : state) w.Step();
+    const int before = counters.front()->n;
+    for (auto _ : state)
+        w.Step();
+    // Every LateUpdate ran once a frame, or the figure means nothing.
+    if (counters.back()->n - before != static_cast<int>(state.iterations()))
+        state.SkipWithError("a component missed its calls");
     state.SetItemsProcessed(state.iterations() * 1000);
+    state.SetLabel("goal <= 50 us");
 }
-BENCHMARK(BM_WorldFrame1000Objects);
+BENCHMARK(BM_WorldFrame1000Objects)->Unit(benchmark::kMicrosecond);
+
+void BM_WorldFrame3000Idle(benchmark::State& state) {
+    engine::World w;
+    for (int i = 0; i < 1000; ++i) {
+        auto* go = w.CreateObject("obj");
+        for (int k = 0; k < 3; ++k)
+            go->AddComponent<Holder>();
+    }
+    w.Step();
+    for (auto _ : state)
+        w.Step();
+    if (w.tickingCount(engine::kPhaseUpdate) != 0) state.SkipWithError("idle components ticked");
+    state.SetLabel("goal < 5 us");
+}
+BENCHMARK(BM_WorldFrame3000Idle)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

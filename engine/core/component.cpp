@@ -1,9 +1,25 @@
 #include "engine/core/component.h"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 #include "engine/core/gameobject.h"
 #include "engine/core/world.h"
 
 namespace engine {
+
+namespace detail {
+
+int ComponentTypeSlot(const std::type_info& type) {
+    static std::mutex mutex;
+    static std::unordered_map<std::type_index, int> slots;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto [it, added] = slots.try_emplace(std::type_index(type), static_cast<int>(slots.size()));
+    return it->second;
+}
+
+}  // namespace detail
 
 Component::~Component() = default;
 

@@ -8,21 +8,33 @@ GameObject::GameObject(World& world, std::string name) : Object(std::move(name))
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
     t->gameObject_ = this;
+    t->typeSlot_ = detail::ComponentTypeSlot(typeid(Transform));
+    t->phases_ = 0;
     components_.push_back(std::move(t));
 }
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject()->activeSelf_) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* p = transform_->parent();
+    const bool now = activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    for (Transform* c : transform_->children())
+        c->gameObject()->RefreshActiveInHierarchy();
+}
+
+void GameObject::set_tag(std::string t) {
+    if (t == tag_) return;
+    tag_ = std::move(t);
+    world_->TouchHierarchy();  // what was found by tag may have changed
 }
 
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     bool was = activeInHierarchy();
     activeSelf_ = value;
+    RefreshActiveInHierarchy();
     world_->OnActiveChanged(this, was);
 }
 
@@ -38,6 +50,10 @@ bool GameObject::parentIsAsset() const {
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
+    const std::type_info& type = typeid(*c);
+    c->typeSlot_ = detail::ComponentTypeSlot(type);
+    // A class that missed ENGINE_COMPONENT reports its base's phases: tick it in all of them.
+    c->phases_ = c->ComponentClass() == type ? c->ComponentPhases() : kAllPhases;
     Component* raw = c.get();
     components_.push_back(std::move(c));
     world_->OnComponentAttached(raw);

@@ -20,13 +20,14 @@ public:
     Transform* transform() const { return transform_; }
 
     const std::string& tag() const { return tag_; }
-    void set_tag(std::string t) { tag_ = std::move(t); }
+    void set_tag(std::string t);
     bool CompareTag(const std::string& t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void set_layer(int l) { layer_ = l; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date whenever this object's or a parent's flag or the parent changes.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool value);
     // Objects kept as templates (prefabs and other assets) are never awake and never found.
     bool isAsset() const { return isAsset_; }
@@ -45,7 +46,7 @@ public:
     T* GetComponent() const {
         for (auto& c : components_)
             if (c->alive() || !alive())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -53,7 +54,7 @@ public:
         std::vector<T*> out;
         for (auto& c : components_)
             if (c->alive() || !alive())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     template <class T>
@@ -109,6 +110,8 @@ private:
     }
     void Attach(std::unique_ptr<Component> c);
     void OnHierarchyChanged(bool wasActiveInHierarchy);
+    // Recomputes the cached active state of this object and, where it changed, below it.
+    void RefreshActiveInHierarchy();
     bool parentIsAsset() const;
 
     World* world_;
@@ -117,6 +120,7 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool isAsset_ = false;
     bool persistent_ = false;
 };

@@ -34,11 +34,13 @@ void Transform::AttachChild(Transform* child, int index) {
     index = std::clamp(index, 0, childCount());
     children_.insert(children_.begin() + index, child);
     child->parent_ = this;
+    child->gameObject()->RefreshActiveInHierarchy();
 }
 
 void Transform::DetachChild(Transform* child) {
     std::erase(children_, child);
     child->parent_ = nullptr;
+    child->gameObject()->RefreshActiveInHierarchy();
 }
 
 Transform* Transform::root() {
@@ -158,6 +160,7 @@ void Transform::LookAt(Vector3 worldPoint, Vector3 worldUp) {
 }
 
 void Transform::Rotate(Vector3 eulers, Space space) {
+    if (eulers.x == 0.0f && eulers.y == 0.0f && eulers.z == 0.0f) return;
     Quaternion q = Quaternion::Euler(eulers);
     if (space == Space::Self)
         localRotation_ = (localRotation_ * q).normalized();

@@ -106,7 +106,8 @@ void World::Step(float dt) {
             }
             c->started_ = true;
             c->startQueued_ = false;
-            SafeCall(c, &Component::Start, "Start");
+            if (c->phases_ & kPhaseStart) SafeCall(c, &Component::Start, "Start");
+            RefreshTicking(c);
         }
     }
 
@@ -120,18 +121,11 @@ void World::Step(float dt) {
     if (guard >= 16) fixedAccumulator_ = 0;
 
     // 4. Update, then routines
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Component* c = behaviours_[i];
-        if (c->started_ && c->isActiveAndEnabled()) SafeCall(c, &Component::Update, "Update");
-    }
+    RunList(updateList_, &Component::Update, "Update");
     RunRoutines(WaitKind::Frame);
 
     // 5. LateUpdate
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Component* c = behaviours_[i];
-        if (c->started_ && c->isActiveAndEnabled())
-            SafeCall(c, &Component::LateUpdate, "LateUpdate");
-    }
+    RunList(lateUpdateList_, &Component::LateUpdate, "LateUpdate");
 
     // 6. end of frame, destruction, scene load
     RunRoutines(WaitKind::EndOfFrame);
@@ -191,11 +185,7 @@ void World::FixedStep() {
     ++fixedSeq_;
     inFixed_ = true;
     fixedTime_ += fixedDeltaTime_;
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Component* c = behaviours_[i];
-        if (c->started_ && c->isActiveAndEnabled())
-            SafeCall(c, &Component::FixedUpdate, "FixedUpdate");
-    }
+    RunList(fixedUpdateList_, &Component::FixedUpdate, "FixedUpdate");
     RunPhase(FramePhase::FixedStep);
     RunRoutines(WaitKind::Fixed);
     inFixed_ = false;
@@ -217,14 +207,6 @@ int World::AddHook(FramePhase phase, std::function<void()> fn) {
 
 void World::RemoveHook(int id) {
     std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
-}
-
-void World::SafeCall(Component* c, void (Component::*fn)(), const char* what) {
-    try {
-        (c->*fn)();
-    } catch (const std::exception& e) {
-        log_.Exception(std::string(what) + " of " + c->TypeName() + ": " + e.what());
-    }
 }
 
 // ----------------------------------------------------------------------------- application
@@ -266,6 +248,7 @@ void World::Broadcast(const std::function<void(Component*)>& call) {
 GameObject* World::CreateObject(std::string name, Transform* parent) {
     auto go = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* raw = go.get();
+    TouchHierarchy();
     objects_.push_back(std::move(go));
     if (parent) {
         raw->isAsset_ = parent->gameObject()->isAsset_;
@@ -282,8 +265,12 @@ GameObject* World::CreateAsset(std::string name) {
 
 void World::OnComponentAttached(Component* c) {
     GameObject* go = c->gameObject();
+    TouchHierarchy();
     if (go->isAsset_) return;
-    if (dynamic_cast<Transform*>(c) == nullptr) behaviours_.push_back(c);
+    if (ComponentCast<Transform>(c) == nullptr) {
+        c->seq_ = ++nextSeq_;
+        behaviours_.push_back(c);
+    }
     if (deferDepth_ > 0) {
         pendingAwake_.push_back(c);
         return;
@@ -297,7 +284,10 @@ void World::Activate(Component* c) {
         c->awoken_ = true;
         SafeCall(c, &Component::Awake, "Awake");
         // Awake may have destroyed or deactivated the object.
-        if (!c->alive() || !c->gameObject()->activeInHierarchy()) return;
+        if (!c->alive() || !c->gameObject()->activeInHierarchy()) {
+            RefreshTicking(c);
+            return;
+        }
     }
     if (c->enabled_ && !c->enableCalled_) {
         c->enableCalled_ = true;
@@ -307,6 +297,7 @@ void World::Activate(Component* c) {
             startQueue_.push_back(Ref<Component>(c));
         }
     }
+    RefreshTicking(c);
 }
 
 void World::Deactivate(Component* c) {
@@ -314,9 +305,11 @@ void World::Deactivate(Component* c) {
         c->enableCalled_ = false;
         SafeCall(c, &Component::OnDisable, "OnDisable");
     }
+    RefreshTicking(c);
 }
 
 void World::OnComponentEnabledChanged(Component* c) {
+    TouchHierarchy();
     GameObject* go = c->gameObject();
     if (go->isAsset_ || !c->awoken_ || !go->activeInHierarchy() || !c->alive()) return;
     if (c->enabled_)
@@ -326,6 +319,7 @@ void World::OnComponentEnabledChanged(Component* c) {
 }
 
 void World::OnActiveChanged(GameObject* go, bool wasActiveInHierarchy) {
+    TouchHierarchy();
     if (go->isAsset_) return;
     bool now = go->activeInHierarchy();
     if (now == wasActiveInHierarchy) return;
@@ -371,6 +365,7 @@ GameObject* World::CloneRecursive(const GameObject* original, Transform* parent,
     copy->tag_ = original->tag_;
     copy->layer_ = original->layer_;
     copy->activeSelf_ = original->activeSelf_;
+    copy->RefreshActiveInHierarchy();
     Transform* t = copy->transform();
     const Transform* ot = original->transform();
     t->localPosition_ = ot->localPosition_;
@@ -427,8 +422,10 @@ GameObject* World::Instantiate(const GameObject* original, Vector3 position, Qua
 }
 
 void World::MarkDeadRecursive(GameObject* go) {
+    TouchHierarchy();
     for (auto& c : go->components_) {
         c->MarkDead();
+        RefreshTicking(c.get());
         StopRoutinesOf(c.get());
     }
     go->MarkDead();
@@ -448,7 +445,9 @@ void World::Destroy(Object* obj, float delay) {
         destroyQueue_.push_back(go);
     } else if (auto* c = dynamic_cast<Component*>(obj)) {
         if (dynamic_cast<Transform*>(c)) return;  // a transform goes only with its object
+        TouchHierarchy();
         c->MarkDead();
+        RefreshTicking(c);
         StopRoutinesOf(c);
         destroyComponents_.push_back(c);
     }
@@ -465,7 +464,9 @@ void World::DestroyImmediate(Object* obj) {
         std::erase_if(objects_, [go](const auto& p) { return p.get() == go; });
     } else if (auto* c = dynamic_cast<Component*>(obj)) {
         if (dynamic_cast<Transform*>(c)) return;
+        TouchHierarchy();
         c->MarkDead();
+        RefreshTicking(c);
         StopRoutinesOf(c);
         destroyComponents_.push_back(c);
         ProcessDestroyed();

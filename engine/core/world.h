@@ -169,7 +169,7 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const {
         for (Component* c : behaviours_)
             if (Eligible(c, includeInactive))
-                if (auto* t = dynamic_cast<T*>(c)) return t;
+                if (auto* t = ComponentCast<T>(c)) return t;
         return nullptr;
     }
     template <class T>
@@ -177,7 +177,7 @@ public:
         std::vector<T*> out;
         for (Component* c : behaviours_)
             if (Eligible(c, includeInactive))
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+                if (auto* t = ComponentCast<T>(c)) out.push_back(t);
         return out;
     }
     GameObject* FindWithTag(const std::string& tag) const;
@@ -208,6 +208,14 @@ public:
     void StopRoutine(const RoutineHandle& h);
     void StopRoutinesOf(const Component* owner);
     size_t routineCount() const { return routines_.size(); }
+
+    // --- what the frame calls --------------------------------------------------------------
+    // Components ticked in each phase now (started, active and enabled, class overrides it).
+    size_t tickingCount(ComponentPhase phase) const;
+    // Bumped whenever objects or components are made, destroyed, (de)activated, enabled or
+    // disabled, or moved in the hierarchy: what was found there may have changed.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    void TouchHierarchy() { ++hierarchyVersion_; }
 
     // --- internals used by objects ---------------------------------------------------------
     void OnComponentAttached(Component* c);
@@ -242,6 +250,18 @@ private:
     void EndInstantiate();
     void CompactBehaviours();
 
+    // One phase's components in creation order. `version` changes with every insertion and
+    // removal, so that a pass can find its place again after a call changed the list.
+    struct PhaseList {
+        std::vector<Component*> items;
+        std::uint64_t version = 0;
+        void Insert(Component* c);
+        void Remove(Component* c);
+    };
+    // Puts the component into or takes it out of the lists of its phases, as its state says.
+    void RefreshTicking(Component* c);
+    void RunList(PhaseList& list, void (Component::*fn)(), const char* what);
+
     WorldOptions options_;
     Log log_;
     std::unique_ptr<PlayerPrefs> prefs_;
@@ -270,6 +290,9 @@ private:
     };
     std::vector<DelayedDestroy> delayedDestroy_;
     bool behavioursDirty_ = false;
+    std::uint64_t nextSeq_ = 0;
+    std::uint64_t hierarchyVersion_ = 0;
+    PhaseList updateList_, lateUpdateList_, fixedUpdateList_;
     int deferDepth_ = 0;
 
     std::vector<RoutineHandle> routines_;

@@ -11,16 +11,6 @@ float NormalizeAngle(float deg) {
 }
 }  // namespace
 
-Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
-    float hx = xDeg * Mathf::Deg2Rad * 0.5f;
-    float hy = yDeg * Mathf::Deg2Rad * 0.5f;
-    float hz = zDeg * Mathf::Deg2Rad * 0.5f;
-    Quaternion qx{std::sin(hx), 0, 0, std::cos(hx)};
-    Quaternion qy{0, std::sin(hy), 0, std::cos(hy)};
-    Quaternion qz{0, 0, std::sin(hz), std::cos(hz)};
-    return qy * qx * qz;
-}
-
 Quaternion Quaternion::AngleAxis(float deg, Vector3 axis) {
     Vector3 n = axis.normalized();
     if (n.sqrMagnitude() == 0.0f) return identity();
@@ -61,12 +51,6 @@ Vector3 Quaternion::eulerAngles() const {
     float ez = std::atan2(-(cy * r01 - sy * r21), cy * r00 - sy * r20);
     return {NormalizeAngle(ex * Mathf::Rad2Deg), NormalizeAngle(ey * Mathf::Rad2Deg),
             NormalizeAngle(ez * Mathf::Rad2Deg)};
-}
-
-Quaternion Quaternion::Normalize(Quaternion q) {
-    float m = std::sqrt(Dot(q, q));
-    if (m < Mathf::Epsilon) return identity();
-    return {q.x / m, q.y / m, q.z / m, q.w / m};
 }
 
 bool Quaternion::IsFinite() const {

@@ -10,6 +10,7 @@ struct Quaternion {
     constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
 
     static constexpr Quaternion identity() { return {0, 0, 0, 1}; }
+    // Inline, like Normalize below: rotations by Euler angles are made every frame.
     static Quaternion Euler(float xDeg, float yDeg, float zDeg);
     static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
     static Quaternion AngleAxis(float deg, Vector3 axis);
@@ -26,7 +27,12 @@ struct Quaternion {
     static Quaternion Slerp(Quaternion a, Quaternion b, float t);
     static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
     static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegrees);
-    static Quaternion Normalize(Quaternion q);
+    // Inline: it sits on every rotation a frame makes.
+    static Quaternion Normalize(Quaternion q) {
+        float m = std::sqrt(Dot(q, q));
+        if (m < Mathf::Epsilon) return identity();
+        return {q.x / m, q.y / m, q.z / m, q.w / m};
+    }
 
     Vector3 eulerAngles() const;
     Quaternion normalized() const { return Normalize(*this); }
@@ -41,5 +47,21 @@ struct Quaternion {
     bool operator==(Quaternion o) const { return Dot(*this, o) > 1.0f - 1e-6f; }
     bool operator!=(Quaternion o) const { return !(*this == o); }
 };
+
+inline Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
+    float hx = xDeg * Mathf::Deg2Rad * 0.5f;
+    float hy = yDeg * Mathf::Deg2Rad * 0.5f;
+    float hz = zDeg * Mathf::Deg2Rad * 0.5f;
+    // Most rotations turn about one axis: then the product of the three turns is that axis's
+    // turn alone (the other factors are the identity), to the bit.
+    const bool x0 = hx == 0.0f, y0 = hy == 0.0f, z0 = hz == 0.0f;
+    if (x0 && z0) return y0 ? identity() : Quaternion{0, std::sin(hy), 0, std::cos(hy)};
+    if (y0 && z0) return {std::sin(hx), 0, 0, std::cos(hx)};
+    if (x0 && y0) return {0, 0, std::sin(hz), std::cos(hz)};
+    Quaternion qx{std::sin(hx), 0, 0, std::cos(hx)};
+    Quaternion qy{0, std::sin(hy), 0, std::cos(hy)};
+    Quaternion qz{0, 0, std::sin(hz), std::cos(hz)};
+    return qy * qx * qz;
+}
 
 }  // namespace engine

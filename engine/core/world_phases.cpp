@@ -1,0 +1,84 @@
+// The per-phase lists: which components the frame calls in Update, LateUpdate and FixedUpdate.
+// A component is in a phase's list while it has started, is active and enabled, and its class
+// overrides that call; every change of that state goes through RefreshTicking, so a frame
+// walks only components with something to do, in creation order.
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+void World::PhaseList::Insert(Component* c) {
+    auto at = std::lower_bound(items.begin(), items.end(), c->seq_,
+                               [](const Component* a, std::uint64_t seq) { return a->seq_ < seq; });
+    items.insert(at, c);
+    ++version;
+}
+
+void World::PhaseList::Remove(Component* c) {
+    auto at = std::lower_bound(items.begin(), items.end(), c->seq_,
+                               [](const Component* a, std::uint64_t seq) { return a->seq_ < seq; });
+    if (at != items.end() && *at == c) {
+        items.erase(at);
+        ++version;
+    }
+}
+
+void World::RefreshTicking(Component* c) {
+    const unsigned phases = c->phases_ & (kPhaseUpdate | kPhaseLateUpdate | kPhaseFixedUpdate);
+    const bool want =
+        phases != 0 && c->started_ && !c->destroyCalled_ && c->seq_ != 0 && c->isActiveAndEnabled();
+    if (want == c->ticking_) return;
+    c->ticking_ = want;
+    auto apply = [c, want](PhaseList& list) { want ? list.Insert(c) : list.Remove(c); };
+    if (phases & kPhaseUpdate) apply(updateList_);
+    if (phases & kPhaseLateUpdate) apply(lateUpdateList_);
+    if (phases & kPhaseFixedUpdate) apply(fixedUpdateList_);
+}
+
+// Here, beside the per-phase passes, so that they call it inline.
+void World::SafeCall(Component* c, void (Component::*fn)(), const char* what) {
+    try {
+        (c->*fn)();
+    } catch (const std::exception& e) {
+        log_.Exception(std::string(what) + " of " + c->TypeName() + ": " + e.what());
+    }
+}
+
+void World::RunList(PhaseList& list, void (Component::*fn)(), const char* what) {
+    // A call may enable, disable, create or destroy components: the list then changed under
+    // the pass, which goes on with the first component created after the one just called, as
+    // a walk over every component in creation order would.
+    size_t i = 0;
+    while (i < list.items.size()) {
+        Component* c = list.items[i];
+        const std::uint64_t seq = c->seq_;
+        const std::uint64_t version = list.version;
+        SafeCall(c, fn, what);
+        if (list.version == version) {
+            ++i;
+            continue;
+        }
+        i = static_cast<size_t>(
+            std::upper_bound(list.items.begin(), list.items.end(), seq,
+                             [](std::uint64_t s, const Component* a) { return s < a->seq_; }) -
+            list.items.begin());
+    }
+}
+
+size_t World::tickingCount(ComponentPhase phase) const {
+    switch (phase) {
+        case kPhaseUpdate:
+            return updateList_.items.size();
+        case kPhaseLateUpdate:
+            return lateUpdateList_.items.size();
+        case kPhaseFixedUpdate:
+            return fixedUpdateList_.items.size();
+        default:
+            return 0;
+    }
+}
+
+}  // namespace engine
