@@ -81,21 +81,34 @@ void CarController::KillOrStartEngine() {
         StartEngine();
 }
 
-std::vector<CarWheelCollider*> CarController::AllWheelColliders() const {
-    std::vector<CarWheelCollider*> out;
-    auto add = [&out](CarWheelCollider* w) {
-        if (w && w->alive() && std::find(out.begin(), out.end(), w) == out.end()) out.push_back(w);
-    };
-    add(FrontLeftWheelCollider.get());
-    add(FrontRightWheelCollider.get());
-    add(RearLeftWheelCollider.get());
-    add(RearRightWheelCollider.get());
-    for (auto& w : ExtraRearWheelsCollider)
-        add(w.get());
-    if (gameObject())
+const std::vector<CarWheelCollider*>& CarController::AllWheelColliders() const {
+    static const std::vector<CarWheelCollider*> none;
+    if (!gameObject()) return none;
+    // The named wheels are fields anyone may set: a change there is a change of the list too.
+    const std::array<const Object*, 4> named = {
+        FrontLeftWheelCollider.get(), FrontRightWheelCollider.get(), RearLeftWheelCollider.get(),
+        RearRightWheelCollider.get()};
+    if (named != wheelsNamed_ || ExtraRearWheelsCollider.size() != wheelsExtra_) {
+        wheels_.Invalidate();
+        wheelsNamed_ = named;
+        wheelsExtra_ = ExtraRearWheelsCollider.size();
+    }
+    return wheels_.Get(world(), [this] {
+        std::vector<CarWheelCollider*> out;
+        auto add = [&out](CarWheelCollider* w) {
+            if (w && w->alive() && std::find(out.begin(), out.end(), w) == out.end())
+                out.push_back(w);
+        };
+        add(FrontLeftWheelCollider.get());
+        add(FrontRightWheelCollider.get());
+        add(RearLeftWheelCollider.get());
+        add(RearRightWheelCollider.get());
+        for (auto& w : ExtraRearWheelsCollider)
+            add(w.get());
         for (CarWheelCollider* w : gameObject()->GetComponentsInChildren<CarWheelCollider>(true))
             add(w);
-    return out;
+        return out;
+    });
 }
 
 bool CarController::isGrounded() const {
@@ -155,7 +168,7 @@ void CarController::Drivetrain(float dt) {
     Vector3 up = t->up();
     speed = Vector3::Dot(rb->velocity, fwd) * kMsToKmh;
     const DrivingBehavior& beh = VehicleSettings::Of(world()).selectedBehavior();
-    std::vector<CarWheelCollider*> wheels = AllWheelColliders();
+    const std::vector<CarWheelCollider*>& wheels = AllWheelColliders();
 
     // Roles of the wheels follow from the drive layout.
     int powered = 0;

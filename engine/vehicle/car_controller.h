@@ -11,12 +11,14 @@
 // AudioSource", "Engine Sound Low AudioSource", "Reverse Sound AudioSource"), created when the
 // car wakes, and drives their pitch and volume from RPM and throttle according to its audio
 // mode. A source without a clip stays silent.
+#include <array>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/hierarchy_cache.h"
 #include "engine/core/object.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
@@ -113,8 +115,9 @@ public:
     void SetExternalController(bool state) { externalController = state; }
 
     // Every package wheel of the car: the four named ones first, then the extra rear ones,
-    // then any other found below the car, each once.
-    std::vector<CarWheelCollider*> AllWheelColliders() const;
+    // then any other found below the car, each once. Found again only after the hierarchy or
+    // the named wheels changed; the list stays valid until then.
+    const std::vector<CarWheelCollider*>& AllWheelColliders() const;
     bool IsFrontWheel(const CarWheelCollider* w) const {
         return w && (w == FrontLeftWheelCollider.get() || w == FrontRightWheelCollider.get());
     }
@@ -144,6 +147,9 @@ private:
     float wheelRPM_ = 0.0f;
     bool claimed_ = false;
     bool warnedInput_ = false;
+    mutable HierarchyCache<CarWheelCollider*> wheels_;
+    mutable std::array<const Object*, 4> wheelsNamed_{};
+    mutable size_t wheelsExtra_ = 0;
 };
 
 }  // namespace engine

@@ -24,9 +24,18 @@ AudioSource* LayerSource(Component& owner, const char* name, const AudioClipPtr&
     return s;
 }
 
-AudioListener* PickListener(Component& owner, Ref<AudioListener>& slot, AudioListenerMode mode) {
-    if (!slot && mode == AudioListenerMode::Automatic)
-        slot = owner.world().FindObjectOfType<AudioListener>();
+// Without a listener, the scene is searched again only once its hierarchy changed.
+AudioListener* PickListener(Component& owner, Ref<AudioListener>& slot, AudioListenerMode mode,
+                            HierarchyCache<AudioListener*>& search) {
+    if (!slot && mode == AudioListenerMode::Automatic) {
+        World& w = owner.world();
+        const auto& found = search.Get(w, [&w] {
+            std::vector<AudioListener*> out;
+            if (AudioListener* l = w.FindObjectOfType<AudioListener>()) out.push_back(l);
+            return out;
+        });
+        if (!found.empty()) slot = found.front();
+    }
     return slot.get();
 }
 
@@ -69,8 +78,10 @@ void SpeedEngineSound::Update() {
     accel_ = Mathf::MoveTowards(accel_, gasPressed && !isReversing ? 1.0f : 0.0f, step);
     decel_ = Mathf::MoveTowards(decel_, !gasPressed && !isReversing ? 1.0f : 0.0f, step);
     reverse_ = Mathf::MoveTowards(reverse_, isReversing ? 1.0f : 0.0f, step);
-    float fade = maxVolume *
-                 DistanceFade(*this, PickListener(*this, audioListener, listenerMode), maxDistance);
+    float fade =
+        maxVolume * DistanceFade(*this,
+                                 PickListener(*this, audioListener, listenerMode, listenerSearch_),
+                                 maxDistance);
     Drive(accelSource_.get(), pitch_, accel_ * fade);
     Drive(decelSource_.get(), pitch_, decel_ * fade);
     Drive(reverseSource_.get(), pitch_, reverse_ * fade);
@@ -95,8 +106,10 @@ void RpmEngineSound::Update() {
     highOn_ = gas ? high : 0.0f;
     highOff_ = gas ? 0.0f : high;
     reverse_ = isReversing && allowReverseSound ? 1.0f : 0.0f;
-    float fade = maxVolume *
-                 DistanceFade(*this, PickListener(*this, audioListener, listenerMode), maxDistance);
+    float fade =
+        maxVolume * DistanceFade(*this,
+                                 PickListener(*this, audioListener, listenerMode, listenerSearch_),
+                                 maxDistance);
     Drive(lowOnSource_.get(), pitch_, lowOn_ * fade);
     Drive(lowOffSource_.get(), pitch_, lowOff_ * fade);
     Drive(highOnSource_.get(), pitch_, highOn_ * fade);

@@ -21,6 +21,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
+#include "engine/core/hierarchy_cache.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -62,6 +63,7 @@ public:
 private:
     Ref<AudioSource> accelSource_, decelSource_, reverseSource_;
     float pitch_ = 0.0f, accel_ = 0.0f, decel_ = 0.0f, reverse_ = 0.0f;
+    HierarchyCache<AudioListener*> listenerSearch_;
 };
 
 class RpmEngineSound final : public Component {
@@ -105,6 +107,7 @@ private:
     Ref<AudioSource> lowOnSource_, lowOffSource_, highOnSource_, highOffSource_, reverseSource_;
     float pitch_ = 0.0f, lowOn_ = 0.0f, lowOff_ = 0.0f, highOn_ = 0.0f, highOff_ = 0.0f,
           reverse_ = 0.0f;
+    HierarchyCache<AudioListener*> listenerSearch_;
 };
 
 }  // namespace engine

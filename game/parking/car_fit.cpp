@@ -105,8 +105,17 @@ ParkingFit FitForParking(engine::GameObject& car) {
 }
 
 void ParkingCarFitter::Update() {
-    for (engine::GameObject* car : world().FindGameObjectsWithTag("Player")) {
-        if (car->GetComponent<ParkingFitted>() || !car->GetComponent<engine::Rigidbody>()) continue;
+    // The cars still to fit are looked up again only when the hierarchy changed (a car
+    // arrived, got its body, or was re-tagged); fitting one changes it, so the next frame looks
+    // again and finds nothing left to do.
+    const auto& unfitted = cars_.Get(world(), [this] {
+        std::vector<engine::GameObject*> out;
+        for (engine::GameObject* car : world().FindGameObjectsWithTag("Player"))
+            if (!car->GetComponent<ParkingFitted>() && car->GetComponent<engine::Rigidbody>())
+                out.push_back(car);
+        return out;
+    });
+    for (engine::GameObject* car : unfitted) {
         car->AddComponent<ParkingFitted>();
         FitForParking(*car);
     }

@@ -6,6 +6,7 @@
 // gets them sized from its wheels when it arrives in the level.
 #include "engine/core/component.h"
 #include "engine/core/gameobject.h"
+#include "engine/core/hierarchy_cache.h"
 
 namespace game {
 
@@ -25,6 +26,9 @@ public:
     ParkingCarFitter() = default;
 
     void Update() override;
+
+private:
+    engine::HierarchyCache<engine::GameObject*> cars_;
 };
 
 }  // namespace game

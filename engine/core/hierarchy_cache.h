@@ -1,0 +1,45 @@
+#pragma once
+// What per-frame code found in the hierarchy, kept until the hierarchy changes: components
+// find things once and search again only after objects or components were made, destroyed,
+// (de)activated, enabled, disabled, re-tagged or moved (World::hierarchyVersion).
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+template <class T>
+class HierarchyCache {
+public:
+    HierarchyCache() = default;
+    // A copy (an instantiated component) finds again in its own hierarchy.
+    HierarchyCache(const HierarchyCache&) {}
+    HierarchyCache& operator=(const HierarchyCache&) {
+        Invalidate();
+        return *this;
+    }
+
+    // The list `find()` gave, asked again only when the World's hierarchy changed since.
+    template <class Find>
+    const std::vector<T>& Get(const World& world, Find&& find) {
+        if (world_ != &world || version_ != world.hierarchyVersion()) {
+            items_ = std::forward<Find>(find)();
+            world_ = &world;
+            version_ = world.hierarchyVersion();
+        }
+        return items_;
+    }
+    void Invalidate() {
+        world_ = nullptr;
+        items_.clear();
+    }
+
+private:
+    const World* world_ = nullptr;
+    std::uint64_t version_ = 0;
+    std::vector<T> items_;
+};
+
+}  // namespace engine
