@@ -13,11 +13,13 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scrollbar.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/vehicle_registry.h"
 #include "game/cars/t_rings.h"
 #include "game/cars/tuning_data.h"
+#include "game/interactions/interactions_manager.h"
 #include "game/online/describe.h"
 #include "net/bridge/local_session.h"
 #include "net/bridge/network.h"
@@ -274,6 +276,20 @@ bool Session::Execute(const std::string& line) {
         out_ << "[" << current_ << "] type into " << w[1] << ": " << field->displayedText() << "\n";
         return true;
     }
+    if (cmd == "scroll" && w.size() == 3 && ToFloat(w[2], f)) {
+        auto* go = FindPath(world, w[1]);
+        auto* bar = go ? go->GetComponent<engine::Scrollbar>() : nullptr;
+        if (!bar) return Fail("no scrollbar " + w[1]);
+        if (!bar->IsInteractable()) return Fail(w[1] + " cannot be moved now");
+        out_ << "[" << current_ << "] scroll " << w[1] << " to " << w[2] << "\n";
+        // The finger holds the list for a frame at the new place, then lets go.
+        auto& input = engine::Input::Of(world);
+        input.SetMouseButton(0, true);
+        bar->set_value(f);
+        Step();
+        input.SetMouseButton(0, false);
+        return true;
+    }
     if (cmd == "axis" && w.size() == 3 && ToFloat(w[2], f)) {
         engine::Input::Of(world).SetAxis(w[1], f);
         return true;
@@ -322,6 +338,17 @@ bool Session::Execute(const std::string& line) {
             engine::Vector3 p = car->transform()->position();
             out_ << "[" << current_ << "] " << whose << " at (" << engine::text::FormatFixed(p.x, 1)
                  << ", " << engine::text::FormatFixed(p.z, 1) << "): " << game::DescribePaint(*car)
+                 << "\n";
+        }
+        return true;
+    }
+    if (cmd == "show-doors" && w.size() == 1) {
+        for (auto* car : world.FindObjectsOfType<game::InteractionsManager>()) {
+            auto* view = car->GetComponent<net::NetworkView>();
+            std::string whose = !view || view->IsMine()
+                                    ? "your car"
+                                    : "player #" + std::to_string(view->OwnerActorNr()) + "'s car";
+            out_ << "[" << current_ << "] " << whose << ": " << game::DescribeOpeningParts(*car)
                  << "\n";
         }
         return true;

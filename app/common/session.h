@@ -12,12 +12,14 @@
 //   tap PATH                   press the button at PATH (object path, "Canvas/Shop/Buy")
 //   slide PATH VALUE           move the slider at PATH
 //   type PATH TEXT...          type into the input field at PATH and finish editing
+//   scroll PATH VALUE          drag the scrollbar at PATH to VALUE (0 to 1) and let go
 //   axis NAME VALUE            hold an input axis ("Vertical", "Horizontal", ...)
 //   drive GAS BRAKE STEER SECONDS  drive the active car with these inputs for a while
 //   show PATH                  print the text at PATH
 //   show-car                   print the player's car: its paint and its stored tuning
 //   show-cars                  print every car in the scene: whose it is and its paint
 //   show-rooms                 print what the player sees of online play (room or room list)
+//   show-doors                 print every car's doors, hood and trunk: open, shut or moving
 //   say TEXT...                print a line
 // A step that cannot be carried out ends the session with an error.
 #include <functional>
