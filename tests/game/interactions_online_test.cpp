@@ -182,3 +182,35 @@ TEST_F(DoorsOnline, TheOwnersCallsWithABadIndexOrStateAreDropped) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// Parking levels and pass runs are played in the offline room: the call comes back at once from
+// the local player, who owns the car, and the door opens.
+TEST(DoorsOffline, TheOfflineRoomsCarOpensItsDoor) {
+    World w;
+    World::Scope scope(w);
+    content::BuildWheelsTunings(w);
+    content::BuildCarModel(w);
+    auto& client = net::Network::Of(w).client();
+    client.SetOfflineMode(true);
+    net::RoomOptions o;
+    o.maxPlayers = 1;
+    ASSERT_TRUE(client.CreateRoom("Offline", o));
+    engine::GameObject* go =
+        net::Network::Of(w).Instantiate("Cars/Car0", {0, 0, 0}, engine::Quaternion::identity());
+    ASSERT_NE(go, nullptr);
+    auto* car = go->GetComponent<InteractionsManager>();
+    w.Step();
+    engine::LogCapture log(w.log());
+    car->Interact(1);
+    w.StepSeconds(1.5f);
+    auto* door = dynamic_cast<HingePart*>(car->part(1));
+    EXPECT_EQ(door->state, 1);
+    EXPECT_NEAR(HingeAngle(door->transform()->localRotation(), door->closedRotation), 70.0f, 0.05f);
+    EXPECT_FALSE(log.Contains("dropped"));
+}
+
+}  // namespace
+}  // namespace game
