@@ -67,17 +67,20 @@ std::string Usage() {
            n(static_cast<int>(d.roomPasswordBurst)) +
            ")\n"
            "Fixed limits, shared with the game (requests past them are refused):\n"
-           "  message " + n(net::kMaxMessageBytes) + " bytes; string " + n(net::kMaxStringBytes) +
+           "  message " +
+           n(net::kMaxMessageBytes) + " bytes; string " + n(net::kMaxStringBytes) +
            " bytes; name, key, user id and nickname " + n(net::kMaxNameBytes) +
            " bytes;\n"
-           "  password " + n(net::kMaxPasswordBytes) + " bytes; array " +
-           n(net::kMaxArrayItems) + " items; " + n(net::kMaxArgs) +
-           " call arguments; " + n(net::kMaxViewsPerObject) +
+           "  password " +
+           n(net::kMaxPasswordBytes) + " bytes; array " + n(net::kMaxArrayItems) + " items; " +
+           n(net::kMaxArgs) + " call arguments; " + n(net::kMaxViewsPerObject) +
            " views per object;\n"
-           "  one property " + n(net::kMaxPropertyBytes) + " bytes; a room's properties " +
+           "  one property " +
+           n(net::kMaxPropertyBytes) + " bytes; a room's properties " +
            n(net::kMaxRoomPropertyBytes) + " bytes, " + n(net::kMaxLobbyPropertyBytes) +
            " of them listed in the lobby\n"
-           "  under at most " + n(net::kMaxLobbyKeys) + " keys; a player's properties " +
+           "  under at most " +
+           n(net::kMaxLobbyKeys) + " keys; a player's properties " +
            n(net::kMaxPlayerPropertyBytes) + " bytes; " + n(net::kMaxActorNumber) +
            " joins per room.\n"
            "Runs until interrupted (SIGINT or SIGTERM).\n";
@@ -107,8 +110,7 @@ std::optional<LimitOption> Limit(const std::string& name, net::RoomServer::Optio
     if (name == "--max-rooms")
         return LimitOption{1, 1000000, [&o](long v) { o.maxRooms = static_cast<size_t>(v); }};
     if (name == "--max-listed-rooms")
-        return LimitOption{1, 100000,
-                           [&o](long v) { o.maxListedRooms = static_cast<size_t>(v); }};
+        return LimitOption{1, 100000, [&o](long v) { o.maxListedRooms = static_cast<size_t>(v); }};
     if (name == "--max-empty-room-ttl")
         return LimitOption{0, 86400000,
                            [&o](long v) { o.maxEmptyRoomTtlMs = static_cast<int>(v); }};
@@ -119,9 +121,9 @@ std::optional<LimitOption> Limit(const std::string& name, net::RoomServer::Optio
         return LimitOption{65536, 999999999,
                            [&o](long v) { o.maxCachedBytesPerRoom = static_cast<size_t>(v); }};
     if (name == "--max-unread-bytes")
-        return LimitOption{
-            262144, 999999999,
-            [&o](long v) { o.maxQueuedBytesPerConnection = static_cast<size_t>(v); }};
+        return LimitOption{262144, 999999999, [&o](long v) {
+                               o.maxQueuedBytesPerConnection = static_cast<size_t>(v);
+                           }};
     if (name == "--password-tries")
         return LimitOption{1, 1000, [&o](long v) { o.passwordBurst = static_cast<double>(v); }};
     if (name == "--room-password-tries")

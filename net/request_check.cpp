@@ -86,8 +86,7 @@ size_t RelayedBytes(const proto::Stream& m, size_t encodedBytes) {
         r.records.emplace_back();
         return Growth(e, r) - fixed;
     }();
-    return Grown(encodedBytes,
-                 fixed + perRecord * static_cast<std::ptrdiff_t>(m.records.size()));
+    return Grown(encodedBytes, fixed + perRecord * static_cast<std::ptrdiff_t>(m.records.size()));
 }
 
 size_t RelayedBytes(const proto::Instantiate&, size_t encodedBytes) {
@@ -108,7 +107,8 @@ std::string CheckRequest(const proto::CreateRoom& m, size_t encodedBytes) {
         return "over " + std::to_string(kMaxLobbyKeys) + " lobby-listed keys";
     Properties listed;
     for (const auto& key : o.customRoomPropertiesForLobby) {
-        if (key.empty() || key.size() > kMaxNameBytes) return "a lobby-listed key that is empty or too long";
+        if (key.empty() || key.size() > kMaxNameBytes)
+            return "a lobby-listed key that is empty or too long";
         if (auto it = o.customRoomProperties.find(key); it != o.customRoomProperties.end())
             listed.insert(*it);
     }

@@ -39,9 +39,9 @@ std::string CheckRequest(const proto::Instantiate& m, size_t encodedBytes);
 // Requests with nothing to check beyond the message size.
 template <class M>
 std::string CheckRequest(const M&, size_t encodedBytes) {
-    return encodedBytes > kMaxMessageBytes ? "message over " + std::to_string(kMaxMessageBytes) +
-                                                 " bytes"
-                                           : std::string();
+    return encodedBytes > kMaxMessageBytes
+               ? "message over " + std::to_string(kMaxMessageBytes) + " bytes"
+               : std::string();
 }
 
 }  // namespace net

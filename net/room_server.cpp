@@ -916,8 +916,7 @@ void RoomServer::Handle(Peer& p, proto::Instantiate& m) {
     proto::InstantiateEvt e{p.actor,    Now(),   std::move(m.path), m.position,
                             m.rotation, m.group, m.viewIds,         std::move(m.data)};
     Bytes bytes = proto::Encode(e);
-    if (!Relayable(p, bytes, "an instantiation") ||
-        !Cacheable(p, room, bytes, "instantiation"))
+    if (!Relayable(p, bytes, "an instantiation") || !Cacheable(p, room, bytes, "instantiation"))
         return;
     for (int id : m.viewIds)
         room.viewOwner[id] = p.actor;
@@ -936,8 +935,7 @@ bool RoomServer::Relayable(Peer& p, const Bytes& event, const char* what) {
     return false;
 }
 
-bool RoomServer::Cacheable(Peer& p, const ServerRoom& room, const Bytes& event,
-                           const char* what) {
+bool RoomServer::Cacheable(Peer& p, const ServerRoom& room, const Bytes& event, const char* what) {
     if (room.cache.size() < options_.maxCachedEventsPerRoom &&
         room.cacheBytes + event.size() <= options_.maxCachedBytesPerRoom)
         return true;

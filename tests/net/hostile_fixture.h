@@ -170,11 +170,11 @@ inline ::testing::AssertionResult NormalPlayStillWorks(NetSession& s, const std:
     RoomOptions o = GameRoomOptions(2);
     o.password = "secret";
     std::string room = "Normal " + tag;
-    if (!host.client->CreateRoom(room, o) ||
-        !s.RunUntil([&] { return host.client->InRoom(); }))
+    if (!host.client->CreateRoom(room, o) || !s.RunUntil([&] { return host.client->InRoom(); }))
         return ::testing::AssertionFailure() << "a normal player could not create a room";
-    if (!guest.client->JoinRoom(room, "secret") ||
-        !s.RunUntil([&] { return guest.client->InRoom() && host.client->CurrentRoom()->players.size() == 2; }))
+    if (!guest.client->JoinRoom(room, "secret") || !s.RunUntil([&] {
+            return guest.client->InRoom() && host.client->CurrentRoom()->players.size() == 2;
+        }))
         return ::testing::AssertionFailure() << "a normal player could not join the room";
     host.client->LeaveRoom(false);
     guest.client->LeaveRoom(false);

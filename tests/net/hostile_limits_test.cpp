@@ -66,8 +66,10 @@ TEST(HostileLimits, OversizedRoomPropertiesAreRefusedAndAFullRoomStaysJoinable) 
     const Room* room = players.back()->client->CurrentRoom();
     EXPECT_EQ(room->players.size(), 8u);
     EXPECT_EQ(room->customProperties.count("B"), 1u);
-    for (const auto& [n, pl] : room->players)
-        if (n != 1) EXPECT_EQ(pl.customProperties.count("Tuning"), 1u) << n;
+    for (const auto& [n, pl] : room->players) {
+        if (n == 1) continue;
+        EXPECT_EQ(pl.customProperties.count("Tuning"), 1u) << n;
+    }
     EXPECT_EQ(raw.undecodable, 0);
     EXPECT_TRUE(NormalPlayStillWorks(s, "props"));
 }

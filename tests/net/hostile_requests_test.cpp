@@ -109,15 +109,14 @@ TEST(HostileRequests, TheServerAnswersARefusedRequestWithAFailure) {
     Writer w;
     w.U8(static_cast<std::uint8_t>(proto::IndexOf<proto::JoinRoom, proto::ClientMessage>::value));
     w(longName);
-    for (const Case& c : {Case{"malformed join", w.Take(), proto::FailedOp::Join},
-                          Case{"long join name", proto::Encode(proto::JoinRoom{std::string(200, 'n'), "", {}}),
-                               proto::FailedOp::Join},
-                          Case{"long create name",
-                               proto::Encode(proto::CreateRoom{std::string(200, 'n'), {}, {}}),
-                               proto::FailedOp::Create},
-                          Case{"long rejoin name",
-                               proto::Encode(proto::RejoinRoom{std::string(200, 'n')}),
-                               proto::FailedOp::Rejoin}}) {
+    for (const Case& c :
+         {Case{"malformed join", w.Take(), proto::FailedOp::Join},
+          Case{"long join name", proto::Encode(proto::JoinRoom{std::string(200, 'n'), "", {}}),
+               proto::FailedOp::Join},
+          Case{"long create name", proto::Encode(proto::CreateRoom{std::string(200, 'n'), {}, {}}),
+               proto::FailedOp::Create},
+          Case{"long rejoin name", proto::Encode(proto::RejoinRoom{std::string(200, 'n')}),
+               proto::FailedOp::Rejoin}}) {
         raw.SendBytes(c.bytes);
         auto failed = raw.Await<proto::OpFailed>();
         ASSERT_TRUE(failed) << c.what;

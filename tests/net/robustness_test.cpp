@@ -6,8 +6,8 @@ namespace net {
 namespace {
 
 using testing::GameRoomOptions;
-using testing::RawPeer;
 using testing::NetSession;
+using testing::RawPeer;
 using testing::TestPlayer;
 using testing::ViewProbe;
 
