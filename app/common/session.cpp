@@ -11,12 +11,14 @@
 #include "content/build_list.h"
 #include "engine/core/text.h"
 #include "engine/input/input.h"
+#include "engine/input/virtual_input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/vehicle_registry.h"
+#include "game/cameras/describe.h"
 #include "game/cars/t_rings.h"
 #include "game/cars/tuning_data.h"
 #include "game/online/describe.h"
@@ -72,15 +74,22 @@ std::string SessionScriptHelp() {
            "  wait-scene NAME [SECONDS]  run until the scene is active (fails after 30 s)\n"
            "  wait-for PATH [SECONDS]    run until the object at PATH is active\n"
            "  wait-text PATH TEXT...     run until the label or text at PATH shows TEXT\n"
+           "  wait-button PATH [SECONDS] run until the button at PATH can be pressed\n"
+           "  wait-players N [SECONDS]   run until the room has N players (fails after 30 s)\n"
+           "  wait-cars N [SECONDS]      run until the scene has N cars (fails after 30 s)\n"
            "  tap PATH                   press the button at PATH (\"Canvas/Shop/Buy\")\n"
            "  slide PATH VALUE           move the slider at PATH\n"
            "  type PATH TEXT...          type into the input field at PATH and finish editing\n"
            "  axis NAME VALUE            hold an input axis (\"Vertical\", \"Horizontal\", ...)\n"
            "  drive GAS BRAKE STEER SECONDS  drive the active car with these inputs for a while\n"
+           "  stick NAME VALUE           hold an on-screen stick's axis (\"Vertical\", \"WW\", "
+           "...)\n"
            "  show PATH                  print the text at PATH\n"
            "  show-car                   print the player's car: its paint and stored tuning\n"
            "  show-cars                  print every car in the scene: whose it is, its paint\n"
            "  show-rooms                 print what the player sees of online play\n"
+           "  show-camera                print which camera shows (or photo mode, or the drone)\n"
+           "  show-cockpit               print the cockpit preset stored for the current car\n"
            "  say TEXT...                print a line\n";
 }
 
@@ -305,6 +314,36 @@ bool Session::Execute(const std::string& line) {
             return Fail(w[1] + " does not show \"" + want + "\" (shows \"" + shown + "\")");
         return true;
     }
+    if ((cmd == "wait-players" || cmd == "wait-cars") && w.size() >= 2) {
+        // Another process's player arrives when it arrives: wait for it with a bound.
+        float n = 0, t = 30;
+        if (!ToFloat(w[1], n) || (w.size() == 3 && !ToFloat(w[2], t))) return Fail("bad number");
+        size_t want = static_cast<size_t>(std::max(n, 0.0f));
+        auto count = [&]() -> size_t {
+            if (cmd == "wait-cars") return world.FindObjectsOfType<game::T_Rings>().size();
+            const net::Room* room = net::Network::Of(world).client().CurrentRoom();
+            size_t active = 0;
+            if (room)
+                for (const auto& [actor, p] : room->players)
+                    if (!p.isInactive) ++active;
+            return active;
+        };
+        if (!RunUntil([&] { return count() >= want; }, t))
+            return Fail(std::string(cmd == "wait-cars" ? "cars" : "players in the room") + ": " +
+                        std::to_string(count()) + " of " + std::to_string(want));
+        return true;
+    }
+    if (cmd == "wait-button" && w.size() >= 2) {
+        float t = 30;
+        if (w.size() == 3 && !ToFloat(w[2], t)) return Fail("bad time");
+        auto pressable = [&] {
+            auto* go = FindPath(world, w[1]);
+            auto* b = go ? go->GetComponent<engine::Button>() : nullptr;
+            return b && b->IsInteractable();
+        };
+        if (!RunUntil(pressable, t)) return Fail(w[1] + " did not become pressable");
+        return true;
+    }
     if (cmd == "tap" && w.size() == 2) {
         auto* go = FindPath(world, w[1]);
         if (!go) return Fail("no active object " + w[1]);
@@ -334,6 +373,10 @@ bool Session::Execute(const std::string& line) {
     }
     if (cmd == "axis" && w.size() == 3 && ToFloat(w[2], f)) {
         engine::Input::Of(world).SetAxis(w[1], f);
+        return true;
+    }
+    if (cmd == "stick" && w.size() == 3 && ToFloat(w[2], f)) {
+        engine::VirtualInput::Of(world).SetAxis(w[1], f);
         return true;
     }
     if (cmd == "drive" && w.size() == 5) {
@@ -387,6 +430,14 @@ bool Session::Execute(const std::string& line) {
     if (cmd == "show-rooms" && w.size() == 1) {
         for (const auto& l : game::online::DescribeRooms(world))
             out_ << "[" << current_ << "] " << l << "\n";
+        return true;
+    }
+    if (cmd == "show-camera" && w.size() == 1) {
+        out_ << "[" << current_ << "] " << game::cameras::DescribeCamera(world) << "\n";
+        return true;
+    }
+    if (cmd == "show-cockpit" && w.size() == 1) {
+        out_ << "[" << current_ << "] " << game::cameras::DescribeCockpitPreset(world) << "\n";
         return true;
     }
     if (cmd == "say") {
