@@ -25,10 +25,10 @@ struct PassLayout {
     // Also an online room's free-driving map: spawn points for a full room, and the run's
     // objects (controller, traffic, clock) removed when the scene is loaded online.
     bool onlineMap = false;
-    float startZ = 0.0f;    // the first spawn point
-    float length = 320.0f;  // from the start to the finish volume
-    int spawnCount = 1;     // spawn points, one behind the other in the player's lane
-    int amountFails = 3;    // counted contacts tolerated
+    float startZ = 0.0f;     // the first spawn point
+    float length = 1600.0f;  // from the start to the finish volume
+    int spawnCount = 1;      // spawn points, one behind the other in the player's lane
+    int amountFails = 3;     // counted contacts tolerated
 };
 
 struct PassScene {

@@ -8,7 +8,7 @@ void BuildPass(engine::World& w) {
     PassLayout layout;
     layout.name = "Pass";
     layout.buildIndex = scene::kPass;
-    layout.length = 320.0f;
+    layout.length = 1600.0f;
     BuildPassScene(w, layout);
 }
 

@@ -13,7 +13,7 @@ void BuildPassFree(engine::World& w) {
     layout.buildIndex = scene::kPassFree;
     layout.onlineMap = true;
     layout.startZ = -500.0f;
-    layout.length = 1000.0f;
+    layout.length = 3000.0f;
     layout.spawnCount = 8;
     BuildPassScene(w, layout);
 }

@@ -10,7 +10,7 @@ void BuildPassWinter(engine::World& w) {
     layout.name = "PassWinter";
     layout.buildIndex = scene::kPassWinter;
     layout.winter = true;
-    layout.length = 320.0f;
+    layout.length = 1600.0f;
     BuildPassScene(w, layout);
 }
 

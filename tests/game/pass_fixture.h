@@ -65,7 +65,18 @@ protected:
     }
     PerevallWinOrLose* Run() { return PerevallWinOrLose::instance(world); }
     engine::GameObject* Car() { return world.FindWithTag("Player"); }
-    engine::GameObject* At(const std::string& path) { return world.Find(path); }
+    // An object by path, shown or hidden.
+    engine::GameObject* At(const std::string& path) {
+        const size_t slash = path.find('/');
+        const std::string root = path.substr(0, slash);
+        for (engine::GameObject* go : world.RootObjects()) {
+            if (go->name() != root) continue;
+            if (slash == std::string::npos) return go;
+            if (engine::Transform* t = go->transform()->Find(path.substr(slash + 1)))
+                return t->gameObject();
+        }
+        return nullptr;
+    }
     bool Shown(const std::string& path) {
         engine::GameObject* go = At(path);
         return go && go->activeInHierarchy();
@@ -80,7 +91,7 @@ protected:
     Ram AddRam(float side) {
         Ram r;
         engine::Vector3 car = Car()->transform()->position();
-        r.home = {car.x + side * 2.6f, 1.0f, car.z};
+        r.home = {car.x + side * 2.0f, 1.0f, car.z};
         r.towardsCar = {-side, 0.0f, 0.0f};
         r.go = world.CreateObject(side < 0.0f ? "RamLeft" : "RamRight");
         r.go->transform()->set_position(r.home);

@@ -172,18 +172,26 @@ TEST_F(PassFlow, TheModeChoosesTheSummerSceneAndAStrayStoredModeStartsNothing) {
     EXPECT_TRUE(Traffic()->running());
 }
 
-TEST_F(PassFlow, ARefusedOfflineRoomLoadsNoPassScene) {
-    BootToGarage();
-    OpenLauncher();
-    client().SetTransport(std::make_unique<StuckLink>());
-    ConnectionManager::Instance(*w)->serviceTimeout = 1.0f;
-    const int before = w->sceneLoadCount();
-    engine::LogCapture log(w->log());
-    ASSERT_TRUE(Tap("Canvas/PassLauncher/Play"));
-    ASSERT_TRUE(StepUntil([&] { return log.Contains("could not be opened"); }, 5.0f));
-    StepSeconds(0.5f);
-    EXPECT_EQ(w->sceneLoadCount(), before);
-    EXPECT_TRUE(InScene("Garage"));
+TEST(PassLaunch, ARefusedOfflineRoomLoadsNoPassScene) {
+    // A network that hangs: the disconnection before the offline room never completes.
+    engine::WorldOptions o;
+    o.buildList = content::BuildList();
+    engine::World w(o);
+    w.prefs().SetInt("FirstRun", 3);
+    net::Network::Of(w).client().SetTransport(std::make_unique<StuckLink>());
+    w.LoadSceneNow(content::scene::kGarage);
+    ConnectionManager::Instance(w)->serviceTimeout = 1.0f;
+    w.StepFrames(3);
+    auto* launcher = w.FindObjectOfType<ChangeTrafficRank>();
+    ASSERT_NE(launcher, nullptr);
+    const int before = w.sceneLoadCount();
+    engine::LogCapture log(w.log());
+    launcher->GoPlayRanked();
+    ASSERT_TRUE(w.StepUntil([&] { return log.Contains("could not be opened"); }, 5.0f));
+    w.StepSeconds(0.5f);
+    EXPECT_EQ(w.sceneLoadCount(), before);
+    EXPECT_EQ(w.activeScene().name, "Garage");
+    EXPECT_FALSE(w.scenePending());
 }
 
 struct RankCase {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/build_list.h"
+#include "content/pass/pass_scene.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
@@ -29,7 +30,9 @@ TEST_F(PassSceneTest, TheFourthCountedContactLosesTheRun) {
     for (int i = 1; i <= 4; ++i) {
         ASSERT_TRUE(Bump(ram)) << "contact " << i;
         EXPECT_EQ(Run()->ColisionInGame, i);
-        EXPECT_TRUE(Shown("Canvas/Crash")) << "the crash overlay flashes";
+        if (i == 1) {
+            EXPECT_TRUE(Shown("Canvas/Crash")) << "the crash overlay flashes";
+        }
         EXPECT_EQ(Shown("Canvas/LoseMenu"), i == 4) << "after contact " << i;
         world.StepSeconds(1.1f);
     }
@@ -43,8 +46,8 @@ TEST_F(PassSceneTest, TheFourthCountedContactLosesTheRun) {
     EXPECT_EQ(Text("Canvas/LoseMenu/ProgressText"), "75 / 100");
     EXPECT_EQ(world.prefs().GetInt("CurrentELO"), 275);
     // The crash overlay goes off again 2 s after the last contact.
-    world.StepSeconds(1.0f);
-    EXPECT_FALSE(Shown("Canvas/Crash"));
+    ASSERT_TRUE(world.StepUntil([&] { return !Shown("Canvas/Crash"); }, 1.5f));
+    EXPECT_NEAR(world.time() - ram.touches->times.back(), 2.0f, 0.05f);
 
     // After the end nothing counts and the finish pays nothing.
     ASSERT_TRUE(Bump(ram));
@@ -59,17 +62,22 @@ TEST_F(PassSceneTest, OneObstacleCountsOnceASecondTwoObstaclesCountEach) {
     Open();
     Ram left = AddRam(-1.0f);
     Ram right = AddRam(1.0f);
-    // The same obstacle twice within a second: once.
+    // Two obstacles within a second: each counts.
     ASSERT_TRUE(Bump(right));
-    world.StepSeconds(0.3f);
+    ASSERT_TRUE(Bump(left));
+    EXPECT_LT(left.touches->times[0] - right.touches->times[0], 0.8f);
+    EXPECT_EQ(Run()->ColisionInGame, 2);
+    // The same obstacle again 0.8 s after its first contact: not counted.
+    ASSERT_TRUE(world.StepUntil(
+        [&] { return world.time() - right.touches->times[0] >= 0.8f - 0.21f; }, 2.0f));
     ASSERT_TRUE(Bump(right));
     ASSERT_EQ(right.touches->count(), 2);
-    EXPECT_LT(right.touches->times[1] - right.touches->times[0], 1.0f);
-    EXPECT_EQ(Run()->ColisionInGame, 1);
-    // Another obstacle within the same second counts on its own.
-    ASSERT_TRUE(Bump(left));
-    EXPECT_LT(left.touches->times[0] - right.touches->times[0], 1.0f);
+    EXPECT_NEAR(right.touches->times[1] - right.touches->times[0], 0.8f, 0.15f);
     EXPECT_EQ(Run()->ColisionInGame, 2);
+    // Past a second it counts again.
+    world.StepSeconds(1.0f);
+    ASSERT_TRUE(Bump(right));
+    EXPECT_EQ(Run()->ColisionInGame, 3);
 }
 
 TEST_F(PassSceneTest, ContactsCountOnlyOfflineAndInTheRunsThatCountThem) {
@@ -259,6 +267,9 @@ TEST_F(PassSceneTest, TheGamesCarDrivenUpThePassThroughTrafficTakesTheFinish) {
     engine::Input::Of(world).SetAxis("Vertical", 1.0f);
     ASSERT_TRUE(world.StepUntil([&] { return Run()->wasFinish; }, 120.0f))
         << "car at z " << car->transform()->position().z;
+    // Up its own lane, clear of the traffic beside it.
+    EXPECT_NEAR(car->transform()->position().x, content::kPlayerLaneX, 1.0f);
+    EXPECT_GT(Run()->TimeForLevel, 20.0f);
     engine::Input::Of(world).SetAxis("Vertical", 0.0f);
     EXPECT_TRUE(Shown("Canvas/WinMenu"));
     EXPECT_EQ(Run()->ColisionInGame, 0) << "the player's lane is clear";

@@ -19,7 +19,7 @@ show Canvas/PassLauncher/SummerCount
 tap Canvas/PassLauncher/Play
 wait-scene Perevalll
 wait 1
-drive 1 0 0 30
+drive 1 0 0 40
 wait-for Canvas/WinMenu
 show Canvas/HUD/Clock
 show Canvas/WinMenu/Coins
