@@ -144,7 +144,9 @@ PassScene BuildPassScene(engine::World& w, const PassLayout& layout) {
     w.CreateObject(layout.name);
 
     // ---- the road ------------------------------------------------------------------------
-    GameObject* ground = w.CreateObject(layout.winter ? "Snow" : "Road");
+    GameObject* ground = w.CreateObject("Ground");
+    ground->AddComponent<engine::MeshRenderer>()->set_sharedMaterial(
+        engine::Material::Create(nullptr, layout.winter ? "Snow" : "Asphalt"));
     ground->transform()->set_position({0.0f, -0.5f, midZ});
     ground->AddComponent<engine::BoxCollider>()->size = {60.0f, 1.0f, roadLength};
     // Barriers on both sides: touching them counts.
