@@ -10,15 +10,19 @@
 #include "content/build_list.h"
 #include "engine/core/text.h"
 #include "engine/input/input.h"
+#include "engine/render/light.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/vehicle/skidmarks.h"
 #include "engine/vehicle/vehicle_registry.h"
 #include "game/cars/t_rings.h"
 #include "game/cars/tuning_data.h"
 #include "game/online/describe.h"
+#include "game/scenery/light_zones.h"
+#include "game/scenery/smoke.h"
 #include "net/bridge/local_session.h"
 #include "net/bridge/network.h"
 #include "net/bridge/network_view.h"
@@ -113,8 +117,33 @@ void Session::Step() {
             worlds_[n]->Step();
     }
     ++frames_;
-    for (auto& n : order_)
+    for (auto& n : order_) {
         WatchTexts(n, *worlds_[n]);
+        WatchLights(n, *worlds_[n]);
+    }
+}
+
+void Session::WatchLights(const std::string& name, engine::World& w) {
+    // One line per frame for the lamps that came on, one for those that went off.
+    auto& seen = lights_[name];
+    std::string on, off;
+    std::set<int> present;
+    for (auto* zone : w.FindObjectsOfType<game::LightZones::LightZone>()) {
+        if (!zone->started()) continue;  // its lamps are switched off when it starts
+        for (const auto& ref : zone->lights) {
+            engine::Light* light = ref.get();
+            if (!light || !present.insert(light->GetInstanceID()).second) continue;
+            bool lit = light->isActiveAndEnabled();
+            auto [it, first] = seen.try_emplace(light->GetInstanceID(), lit);
+            if (first || it->second == lit) continue;
+            it->second = lit;
+            std::string& list = lit ? on : off;
+            list += (list.empty() ? "" : ", ") + light->gameObject()->path();
+        }
+    }
+    std::erase_if(seen, [&](const auto& e) { return !present.count(e.first); });
+    if (!on.empty()) out_ << "[" << name << "] lights on: " << on << "\n";
+    if (!off.empty()) out_ << "[" << name << "] lights off: " << off << "\n";
 }
 
 void Session::WatchTexts(const std::string& name, engine::World& w) {
@@ -329,6 +358,22 @@ bool Session::Execute(const std::string& line) {
     if (cmd == "show-rooms" && w.size() == 1) {
         for (const auto& l : game::online::DescribeRooms(world))
             out_ << "[" << current_ << "] " << l << "\n";
+        return true;
+    }
+    if (cmd == "smoke" && w.size() == 2 && (w[1] == "on" || w[1] == "off")) {
+        out_ << "[" << current_ << "] tyre smoke " << w[1] << "\n";
+        game::SmokeManager::Instance(world)->SetSmoke(w[1] == "on");
+        return true;
+    }
+    if (cmd == "show-smoke" && w.size() == 1) {
+        int wheels = 0, allowed = 0, smoking = 0;
+        for (auto* wheel : world.FindObjectsOfType<engine::WheelSkidSmoke>()) {
+            ++wheels;
+            allowed += wheel->emissionAllowed ? 1 : 0;
+            smoking += wheel->smokeRate() > 0.0f ? 1 : 0;
+        }
+        out_ << "[" << current_ << "] tyre smoke: " << allowed << " of " << wheels
+             << " wheels may smoke, " << smoking << " smoking now\n";
         return true;
     }
     if (cmd == "say") {

@@ -18,7 +18,10 @@
 //   show-car                   print the player's car: its paint and its stored tuning
 //   show-cars                  print every car in the scene: whose it is and its paint
 //   show-rooms                 print what the player sees of online play (room or room list)
+//   smoke on|off               switch the tyre smoke, as the graphics settings do
+//   show-smoke                 print how many wheels may smoke and how many smoke now
 //   say TEXT...                print a line
+// Scene lights that light zones switch are printed as they go on and off.
 // A step that cannot be carried out ends the session with an error.
 #include <functional>
 #include <iosfwd>
@@ -65,6 +68,7 @@ private:
     bool RunUntil(const std::function<bool()>& pred, float seconds);
     bool Fail(const std::string& why);
     void WatchTexts(const std::string& name, engine::World& w);
+    void WatchLights(const std::string& name, engine::World& w);
     engine::GameObject* FindPath(engine::World& w, const std::string& path);
 
     SessionConfig config_;
@@ -81,6 +85,8 @@ private:
         bool hasPending = false;
     };
     std::map<std::string, std::map<std::string, Seen>> texts_;
+    // Per World: the zoned lights seen, by instance id, and whether each was on.
+    std::map<std::string, std::map<int, bool>> lights_;
     long long frames_ = 0;
     int lineNumber_ = 0;
 };
