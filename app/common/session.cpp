@@ -5,11 +5,13 @@
 #include <ostream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "app/common/host.h"
 #include "content/build_list.h"
 #include "engine/core/text.h"
 #include "engine/input/input.h"
+#include "engine/input/virtual_input.h"
 #include "engine/render/light.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
@@ -18,6 +20,7 @@
 #include "engine/ui/text.h"
 #include "engine/vehicle/skidmarks.h"
 #include "engine/vehicle/vehicle_registry.h"
+#include "game/cameras/describe.h"
 #include "game/cars/t_rings.h"
 #include "game/cars/tuning_data.h"
 #include "game/online/describe.h"
@@ -67,6 +70,35 @@ bool ShownText(engine::GameObject* go, std::string& out) {
 
 }  // namespace
 
+std::string SessionScriptHelp() {
+    return "Session script (one step a line; blank lines and lines starting with # are skipped):\n"
+           "  world NAME                 later lines act on this World (\"player\" at the start)\n"
+           "  friend NAME                boot another copy of the game that plays along\n"
+           "  wait SECONDS               let the game run\n"
+           "  wait-scene NAME [SECONDS]  run until the scene is active (fails after 30 s)\n"
+           "  wait-for PATH [SECONDS]    run until the object at PATH is active\n"
+           "  wait-text PATH TEXT...     run until the label or text at PATH shows TEXT\n"
+           "  wait-button PATH [SECONDS] run until the button at PATH can be pressed\n"
+           "  wait-players N [SECONDS]   run until the room has N players (fails after 30 s)\n"
+           "  wait-cars N [SECONDS]      run until the scene has N cars (fails after 30 s)\n"
+           "  tap PATH                   press the button at PATH (\"Canvas/Shop/Buy\")\n"
+           "  slide PATH VALUE           move the slider at PATH\n"
+           "  type PATH TEXT...          type into the input field at PATH and finish editing\n"
+           "  axis NAME VALUE            hold an input axis (\"Vertical\", \"Horizontal\", ...)\n"
+           "  drive GAS BRAKE STEER SECONDS  drive the active car with these inputs for a while\n"
+           "  stick NAME VALUE           hold an on-screen stick's axis (\"Vertical\", \"WW\", "
+           "...)\n"
+           "  show PATH                  print the text at PATH\n"
+           "  show-car                   print the player's car: its paint and stored tuning\n"
+           "  show-cars                  print every car in the scene: whose it is, its paint\n"
+           "  show-rooms                 print what the player sees of online play\n"
+           "  show-camera                print which camera shows (or photo mode, or the drone)\n"
+           "  show-cockpit               print the cockpit preset stored for the current car\n"
+           "  smoke on|off               switch the tyre smoke, as the graphics settings do\n"
+           "  show-smoke                 print how many wheels may smoke and how many smoke now\n"
+           "  say TEXT...                print a line\n";
+}
+
 Session::Session(SessionConfig config, std::ostream& out) : config_(std::move(config)), out_(out) {
     if (config_.server.empty()) local_ = std::make_unique<net::LocalSession>();
     Boot("player", true);
@@ -82,6 +114,8 @@ Session::~Session() {
 engine::World& Session::Boot(const std::string& name, bool player) {
     engine::WorldOptions wo;
     if (player) wo.prefsPath = config_.prefsPath;
+    // Against a real server, waits, timeouts and send rates must mean what they say.
+    if (config_.realtime) wo.scheduler = engine::SchedulerMode::Threads;
     wo.buildList = content::BuildList();
     auto w = std::make_unique<engine::World>(wo);
     engine::World& world = *w;
@@ -110,11 +144,35 @@ engine::World& Session::world(const std::string& name) {
 }
 
 void Session::Step() {
+    float dt = 0.0f;  // 0: each World's own frame time
+    if (config_.realtime) {
+        // Frames at the target rate of the wall clock; a World that falls behind steps the
+        // time that passed (at most a tenth of a second), so its clock keeps to the wall's.
+        using clock = std::chrono::steady_clock;
+        const auto frame = std::chrono::duration_cast<clock::duration>(
+            std::chrono::duration<double>(current().frameTime()));
+        auto now = clock::now();
+        if (lastFrame_ == clock::time_point{}) {
+            lastFrame_ = now - frame;
+            nextFrame_ = now;
+        }
+        if (now < nextFrame_) {
+            std::this_thread::sleep_until(nextFrame_);
+            now = clock::now();
+        }
+        nextFrame_ = std::max(nextFrame_ + frame, now - frame);
+        dt = std::min(std::chrono::duration<float>(now - lastFrame_).count(), 0.1f);
+        lastFrame_ = now;
+    }
     if (local_) {
         local_->Step();
     } else {
-        for (auto& n : order_)
-            worlds_[n]->Step();
+        for (auto& n : order_) {
+            if (dt > 0.0f)
+                worlds_[n]->Step(dt);
+            else
+                worlds_[n]->Step();
+        }
     }
     ++frames_;
     for (auto& n : order_) {
@@ -185,16 +243,23 @@ void Session::QuitAll() {
 }
 
 bool Session::Fail(const std::string& why) {
-    out_ << "session: line " << lineNumber_ << ": " << why << "\n";
+    // Stopping at the frame limit is not a failure of the step that was running.
+    if (limitReached_) return false;
+    out_ << "session: line " << lineNumber_ << " (" << line_ << "): " << why << "\n";
     return false;
+}
+
+bool Session::FrameLimitReached() {
+    if (config_.frameLimit <= 0 || frames_ < config_.frameLimit) return false;
+    limitReached_ = true;
+    return true;
 }
 
 bool Session::RunFor(float seconds) {
     engine::World& w = current();
     double end = w.realtime() + seconds - 1e-6;
     while (w.realtime() < end) {
-        if (config_.frameLimit > 0 && frames_ >= config_.frameLimit)
-            return Fail("frame limit reached");
+        if (FrameLimitReached()) return false;
         Step();
     }
     return true;
@@ -209,7 +274,7 @@ bool Session::RunUntil(const std::function<bool()>& pred, float seconds) {
             if (pred()) return true;
         }
         if (w.realtime() >= end) return false;
-        if (config_.frameLimit > 0 && frames_ >= config_.frameLimit) return false;
+        if (FrameLimitReached()) return false;
         Step();
     }
 }
@@ -224,7 +289,11 @@ bool Session::Run(const std::string& script) {
     lineNumber_ = 0;
     while (std::getline(in, line)) {
         ++lineNumber_;
-        if (!Execute(line)) return false;
+        line_ = line;
+        if (Execute(line)) continue;
+        if (!limitReached_) return false;
+        out_ << "session: stopped after " << frames_ << " frames, as asked\n";
+        return true;
     }
     return true;
 }
@@ -276,6 +345,36 @@ bool Session::Execute(const std::string& line) {
             return Fail(w[1] + " does not show \"" + want + "\" (shows \"" + shown + "\")");
         return true;
     }
+    if ((cmd == "wait-players" || cmd == "wait-cars") && w.size() >= 2) {
+        // Another process's player arrives when it arrives: wait for it with a bound.
+        float n = 0, t = 30;
+        if (!ToFloat(w[1], n) || (w.size() == 3 && !ToFloat(w[2], t))) return Fail("bad number");
+        size_t want = static_cast<size_t>(std::max(n, 0.0f));
+        auto count = [&]() -> size_t {
+            if (cmd == "wait-cars") return world.FindObjectsOfType<game::T_Rings>().size();
+            const net::Room* room = net::Network::Of(world).client().CurrentRoom();
+            size_t active = 0;
+            if (room)
+                for (const auto& [actor, p] : room->players)
+                    if (!p.isInactive) ++active;
+            return active;
+        };
+        if (!RunUntil([&] { return count() >= want; }, t))
+            return Fail(std::string(cmd == "wait-cars" ? "cars" : "players in the room") + ": " +
+                        std::to_string(count()) + " of " + std::to_string(want));
+        return true;
+    }
+    if (cmd == "wait-button" && w.size() >= 2) {
+        float t = 30;
+        if (w.size() == 3 && !ToFloat(w[2], t)) return Fail("bad time");
+        auto pressable = [&] {
+            auto* go = FindPath(world, w[1]);
+            auto* b = go ? go->GetComponent<engine::Button>() : nullptr;
+            return b && b->IsInteractable();
+        };
+        if (!RunUntil(pressable, t)) return Fail(w[1] + " did not become pressable");
+        return true;
+    }
     if (cmd == "tap" && w.size() == 2) {
         auto* go = FindPath(world, w[1]);
         if (!go) return Fail("no active object " + w[1]);
@@ -305,6 +404,10 @@ bool Session::Execute(const std::string& line) {
     }
     if (cmd == "axis" && w.size() == 3 && ToFloat(w[2], f)) {
         engine::Input::Of(world).SetAxis(w[1], f);
+        return true;
+    }
+    if (cmd == "stick" && w.size() == 3 && ToFloat(w[2], f)) {
+        engine::VirtualInput::Of(world).SetAxis(w[1], f);
         return true;
     }
     if (cmd == "drive" && w.size() == 5) {
@@ -374,6 +477,14 @@ bool Session::Execute(const std::string& line) {
         }
         out_ << "[" << current_ << "] tyre smoke: " << allowed << " of " << wheels
              << " wheels may smoke, " << smoking << " smoking now\n";
+        return true;
+    }
+    if (cmd == "show-camera" && w.size() == 1) {
+        out_ << "[" << current_ << "] " << game::cameras::DescribeCamera(world) << "\n";
+        return true;
+    }
+    if (cmd == "show-cockpit" && w.size() == 1) {
+        out_ << "[" << current_ << "] " << game::cameras::DescribeCockpitPreset(world) << "\n";
         return true;
     }
     if (cmd == "say") {
