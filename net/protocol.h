@@ -15,7 +15,7 @@
 
 namespace net::proto {
 
-inline constexpr std::uint16_t kProtocolVersion = 1;
+inline constexpr std::uint16_t kProtocolVersion = 2;
 
 // ---- records inside messages ----
 
@@ -108,6 +108,8 @@ struct Rpc {
 struct Stream {
     std::uint32_t seq = 0;
     bool reliable = false;
+    // When the sender wrote the records, on the server's clock as the sender estimates it.
+    double sentTime = 0;
     std::vector<StreamRecord> records;
 };
 struct Instantiate {
@@ -230,11 +232,16 @@ struct InstantiateEvt {
 struct DestroyEvt {
     std::vector<std::int32_t> viewIds;
 };
+// Players of the room being joined that did not fit into the join answer; sent just before it.
+struct RoomPlayers {
+    std::vector<PlayerRecord> players;
+};
 
 using ServerMessage =
     std::variant<Welcome, Refused, Pong, LobbyJoined, LobbyLeft, RoomList, Joined, OpFailed, Left,
                  PlayerJoined, PlayerLeft, MasterChanged, RoomPropsChanged, PlayerPropsChanged,
-                 NickChanged, RoomFlagsChanged, RpcEvent, StreamEvent, InstantiateEvt, DestroyEvt>;
+                 NickChanged, RoomFlagsChanged, RpcEvent, StreamEvent, InstantiateEvt, DestroyEvt,
+                 RoomPlayers>;
 
 // ---- field lists ----
 
@@ -309,7 +316,7 @@ void Fields(A& a, Rpc& m) {
 }
 template <class A>
 void Fields(A& a, Stream& m) {
-    a(m.seq, m.reliable, m.records);
+    a(m.seq, m.reliable, m.sentTime, m.records);
 }
 template <class A>
 void Fields(A& a, Instantiate& m) {
@@ -398,6 +405,10 @@ void Fields(A& a, InstantiateEvt& m) {
 template <class A>
 void Fields(A& a, DestroyEvt& m) {
     a(m.viewIds);
+}
+template <class A>
+void Fields(A& a, RoomPlayers& m) {
+    a(m.players);
 }
 
 }  // namespace net::proto

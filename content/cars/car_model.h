@@ -5,10 +5,15 @@
 // and the tuning component, with:
 //   Body       renderer, slots: paint, second paint, glass (not painted)
 //   Interior   renderer, slot: interior
-//   Wheels/<FL|FR|RL|RR>/Collider   wheel collider (fitment objects M0..M3)
-//   Wheels/<FL|FR|RL|RR>/Mount      wheel mount (M4..M7), parent of
-//                        .../Wheel  the wheel object (R0..R3), the slot's visual
-//   Kit/<slot>/<option k>           body-kit option objects with their own body paint
+//   Wheels/<FR|FL|RR|RL>            the corner's fitment frame, holding
+//           .../<corner>_Mount      the wheel mount (fitment objects M0..M3), parent of
+//           .../<corner>_Wheel      the wheel object (R0..R3), the slot's visual
+//           .../<corner>_Collider   the wheel collider (M4..M7)
+//   Kit/<slot>/<option k>           body-kit option objects with their own body paint, off
+//   Doors/<DoorFL|DoorFR|Hood|Trunk>  opening parts on hinges (models with opening parts),
+//   Doors/Shell                      renderer of the openings: jambs, bays and the dome light
+//   Trim       renderer, slots: trim, stripe, hub caps (the garage's older colour sets; the
+//              trim's ColorLoader colours the trim)
 // Rims and calipers come from the wheel catalogue: each rim template carries a rim and a second
 // rim slot, the caliper template a caliper slot.
 #include <string>
@@ -19,10 +24,12 @@
 
 namespace content {
 
+// Every option object is built switched off: the car's stored choice alone switches one on
+// (the start step only ever switches options on), so the stock part 0 never stays beside a
+// bought one.
 struct BodyKitSlot {
-    std::string name;     // "Spoiler"
-    int options = 3;      // option objects 0..options-1; option 0 is the stock part
-    int initiallyOn = 0;  // the option switched on in the model; -1 for none
+    std::string name;  // "Spoiler"
+    int options = 3;   // option objects 0..options-1; option 0 is the stock part
 };
 
 struct CarModelSpec {
@@ -37,8 +44,10 @@ struct CarModelSpec {
     engine::Color interiorColor{0.2f, 0.18f, 0.16f, 1.0f};
     bool hasSecondBodyColor = true;
     bool hasInterior = true;
+    // Doors, hood and trunk on hinges (and the has-doors flag on the controller).
+    bool openingParts = true;
     // Body-kit slots: tuning categories 5, 6, ...
-    std::vector<BodyKitSlot> bodyKits{{"Spoiler", 3, 0}, {"Bumper", 2, 0}};
+    std::vector<BodyKitSlot> bodyKits{{"Spoiler", 3}, {"Bumper", 2}};
     // Wheel placement: half the track (x) and the axle positions (z).
     float halfTrack = 0.78f;
     float frontAxle = 1.3f;
@@ -66,6 +75,11 @@ void BuildWheelsTunings(engine::World& world, const WheelsTuningsSpec& opts = {}
 
 // The car content of a World: the wheel catalogue and the model "Cars/Car0".
 void BuildCars(engine::World& world);
+
+// The trim object under a car's root, its slots, and the colours its colour buttons offer.
+inline constexpr const char* kCarTrimObject = "Trim";
+inline constexpr size_t kTrimSlot = 0, kStripeSlot = 1, kHubSlot = 2;
+const std::vector<engine::Color>& CarTrimColours();
 
 // Shaders of the car's materials; each declares the paint properties with defaults.
 inline constexpr const char* kCarPaintShader = "TuneDrive/CarPaint";
