@@ -21,6 +21,10 @@ extern "C" void OnSignal(int) {
     gStop.store(true);
 }
 
+// What the server relays during one send tick goes out together: one datagram per player
+// instead of one per message. A third of the clients' 15 Hz stream interval.
+constexpr long kDefaultSendTickMs = 22;
+
 std::string Usage() {
     net::RoomServer::Options d;
     auto n = [](auto v) { return std::to_string(v); };
@@ -28,6 +32,10 @@ std::string Usage() {
            "  --port N                   UDP port to serve (default 5055; 0 takes a free one)\n"
            "  --bind ADDRESS             address to bind (default 0.0.0.0, every interface)\n"
            "  --region TAG               region of clients that ask for none (default eu)\n"
+           "  --send-tick-ms N           send what the rooms relay once per N ms, 0 to 1000, 0 at\n"
+           "                             once (default " +
+           n(kDefaultSendTickMs) +
+           ")\n"
            "  --quiet                    print only warnings and errors\n"
            "  --help                     print this and exit\n"
            "Limits (a connection or room that reaches one is refused or dropped, with a log "
@@ -136,7 +144,7 @@ std::optional<LimitOption> Limit(const std::string& name, net::RoomServer::Optio
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    long port = 5055, maxConnections = 1024, perAddress = 16;
+    long port = 5055, maxConnections = 1024, perAddress = 16, sendTickMs = kDefaultSendTickMs;
     std::string bind = "0.0.0.0";
     net::RoomServer::Options options;
     bool quiet = false;
@@ -169,6 +177,12 @@ int main(int argc, char** argv) {
         } else if (a == "--max-connections") {
             if (!value(v) || !ParseNumber(v, 1, 4095, maxConnections)) {
                 std::cerr << "tunedrive-server: --max-connections needs a number from 1 to 4095\n"
+                          << Usage();
+                return 2;
+            }
+        } else if (a == "--send-tick-ms") {
+            if (!value(v) || !ParseNumber(v, 0, 1000, sendTickMs)) {
+                std::cerr << "tunedrive-server: --send-tick-ms needs a number from 0 to 1000\n"
                           << Usage();
                 return 2;
             }
@@ -215,6 +229,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     host.SetMaxConnectionsPerAddress(static_cast<size_t>(perAddress));
+    host.SetFlushInterval(static_cast<double>(sendTickMs) / 1000.0);
     host.Attach(&server);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -79,6 +79,17 @@ struct EnetServerHost::Impl {
     std::unordered_map<ConnId, size_t> queued;
     // Connections closed at once by Abort, whose end the server still has to hear.
     std::vector<ConnId> aborted;
+    // What the server sent during this service call, in order, handed to ENet at its end so
+    // that ENet packs each peer's messages into one datagram instead of one per message.
+    struct Outgoing {
+        ConnId conn;
+        ENetPeer* peer;
+        std::uint8_t channel;
+        ENetPacket* packet;
+    };
+    std::vector<Outgoing> outbox;
+    double flushInterval = 0;  // 0: at the end of every service call
+    double nextFlush = 0;
     double lastRefusalLog = -1e9;
     std::uint64_t refusedSinceLog = 0;
 
@@ -88,6 +99,26 @@ struct EnetServerHost::Impl {
         for (const auto& [id, peer] : peers)
             if (peer->address.host == a.host) ++n;
         return n >= maxPerAddress;
+    }
+    // Queues the held messages with ENet (all of them, or those of one connection).
+    void HandOver(ConnId only = 0) {
+        size_t kept = 0;
+        for (Outgoing& o : outbox) {
+            if (only != 0 && o.conn != only) {
+                outbox[kept++] = o;
+                continue;
+            }
+            if (enet_peer_send(o.peer, o.channel, o.packet) < 0) enet_packet_destroy(o.packet);
+        }
+        outbox.resize(kept);
+    }
+    // Frees the held messages of a connection that is gone (all when `conn` is 0).
+    void DiscardHeld(ConnId conn) {
+        std::erase_if(outbox, [conn](const Outgoing& o) {
+            if (conn != 0 && o.conn != conn) return false;
+            enet_packet_destroy(o.packet);
+            return true;
+        });
     }
     void TellAborted() {
         std::vector<ConnId> ended;
@@ -221,6 +252,7 @@ void EnetServerHost::Service(int timeoutMs) {
                 ConnId id = IdOf(ev.peer);
                 ev.peer->data = nullptr;
                 if (id != 0) {
+                    impl_->DiscardHeld(id);
                     impl_->peers.erase(id);
                     impl_->queued.erase(id);
                     if (impl_->server) impl_->server->OnDisconnect(id);
@@ -234,9 +266,21 @@ void EnetServerHost::Service(int timeoutMs) {
     }
     if (r < 0) impl_->log.Warning("Room server: the UDP socket reported an error");
     impl_->TellAborted();
-    if (impl_->server) impl_->server->Tick();
-    impl_->TellAborted();
+    // The server ticks (its time-outs) and its answers go out once per send
+    // tick; it walks every connection, so not once per arriving datagram.
+    const double now = SteadySeconds();
+    if (impl_->flushInterval <= 0 || now >= impl_->nextFlush) {
+        if (impl_->server) impl_->server->Tick();
+        impl_->TellAborted();
+        impl_->HandOver();
+        // A steady cadence; one that fell behind starts again from now.
+        impl_->nextFlush = std::max(impl_->nextFlush + impl_->flushInterval, now);
+    }
     enet_host_flush(impl_->host);
+}
+
+void EnetServerHost::SetFlushInterval(double seconds) {
+    impl_->flushInterval = seconds > 0 ? seconds : 0;
 }
 
 void EnetServerHost::Stop() {
@@ -248,6 +292,7 @@ void EnetServerHost::Stop() {
     }
     impl_->peers.clear();
     impl_->aborted.clear();
+    impl_->DiscardHeld(0);  // whatever the ends above made the server send goes nowhere now
     enet_host_flush(impl_->host);
     enet_host_destroy(impl_->host);
     impl_->host = nullptr;
@@ -263,7 +308,9 @@ void EnetServerHost::Send(ConnId conn, Channel channel, std::span<const std::uin
     packet->userData = new PacketTag{impl_.get(), conn, bytes.size()};
     packet->freeCallback = OnPacketFreed;
     impl_->queued[conn] += bytes.size();
-    if (enet_peer_send(it->second, reliable ? 0 : 1, packet) < 0) enet_packet_destroy(packet);
+    // Held until the end of the service call; the order of one connection's messages stays.
+    impl_->outbox.push_back(
+        {conn, it->second, static_cast<std::uint8_t>(reliable ? 0 : 1), packet});
 }
 
 size_t EnetServerHost::QueuedBytes(ConnId conn) const {
@@ -277,6 +324,7 @@ void EnetServerHost::Abort(ConnId conn) {
     ENetPeer* peer = it->second;
     peer->data = nullptr;
     impl_->peers.erase(it);
+    impl_->DiscardHeld(conn);
     // Frees what is queued for it at once; ENet reports no event for this end.
     enet_peer_disconnect_now(peer, kServerDropCode);
     impl_->queued.erase(conn);
@@ -286,6 +334,7 @@ void EnetServerHost::Abort(ConnId conn) {
 void EnetServerHost::Drop(ConnId conn) {
     auto it = impl_->peers.find(conn);
     if (it == impl_->peers.end()) return;
+    impl_->HandOver(conn);  // what was sent before the drop still goes out first
     enet_peer_disconnect_later(it->second, kServerDropCode);
 }
 

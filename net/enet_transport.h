@@ -34,8 +34,13 @@ public:
     // past it is closed as it arrives, before the server hears of it.
     void SetMaxConnectionsPerAddress(size_t n);
     // Waits up to `timeoutMs` for traffic, hands all that arrived to the server, ticks it and
-    // sends what it answered.
+    // sends what it answered. What the server sends is held and handed to ENet at once at the
+    // end of a call, every call or (see SetFlushInterval) once per send tick, and goes out in
+    // one flush: ENet packs each peer's messages into one datagram where they fit, in order.
     void Service(int timeoutMs);
+    // Sends what the server answered at most once per `seconds` (0, the default: at the end of
+    // every Service call). Receiving goes on between sends.
+    void SetFlushInterval(double seconds);
     // Closes every connection and the port.
     void Stop();
 
