@@ -8,14 +8,19 @@
 
 #include "app/common/host.h"
 #include "content/build_list.h"
+#include "engine/ads/ads.h"
+#include "engine/audio/audio_listener.h"
 #include "engine/core/text.h"
 #include "engine/input/input.h"
+#include "engine/render/quality_settings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/vehicle/skidmarks.h"
 #include "engine/vehicle/vehicle_registry.h"
+#include "engine/vehicle/vehicle_settings.h"
 #include "game/cars/t_rings.h"
 #include "game/cars/tuning_data.h"
 #include "game/online/describe.h"
@@ -329,6 +334,25 @@ bool Session::Execute(const std::string& line) {
     if (cmd == "show-rooms" && w.size() == 1) {
         for (const auto& l : game::online::DescribeRooms(world))
             out_ << "[" << current_ << "] " << l << "\n";
+        return true;
+    }
+    if (cmd == "show-settings" && w.size() == 1) {
+        engine::QualitySettings& q = engine::QualitySettings::Of(world);
+        const int level = q.GetQualityLevel();
+        const engine::VehicleSettings& vs = engine::VehicleSettings::Of(world);
+        static const char* const kSchemes[] = {"steering wheel", "touch buttons", "tilt"};
+        out_ << "[" << current_ << "] settings: quality " << q.names().at(static_cast<size_t>(level))
+             << " (level " << level << "), anti-aliasing x" << q.msaaSampleCount()
+             << ", skid marks " << (engine::Skidmarks::Of(world).marksEnabled() ? "on" : "off")
+             << ", volume " << engine::text::FormatFixed(engine::AudioListener::volume(world), 2)
+             << ", controls " << kSchemes[static_cast<int>(vs.mobileController)]
+             << ", driving " << vs.selectedBehavior().name << "\n";
+        return true;
+    }
+    if (cmd == "ad-watched" && w.size() == 1) {
+        if (!engine::ads::Sdk::Of(world).CompleteRewardedVideo())
+            return Fail("no rewarded video is on screen");
+        out_ << "[" << current_ << "] the rewarded video plays to its end\n";
         return true;
     }
     if (cmd == "say") {

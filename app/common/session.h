@@ -18,6 +18,8 @@
 //   show-car                   print the player's car: its paint and its stored tuning
 //   show-cars                  print every car in the scene: whose it is and its paint
 //   show-rooms                 print what the player sees of online play (room or room list)
+//   show-settings              print the engine settings in force (quality, samples, volume...)
+//   ad-watched                 the rewarded video on screen is watched to its end
 //   say TEXT...                print a line
 // A step that cannot be carried out ends the session with an error.
 #include <functional>
