@@ -21,6 +21,7 @@ struct DrivingScene {
     engine::GameObject* controls = nullptr;   // "Canvas/Controls": on-screen driving controls
     engine::Button* pauseButton = nullptr;    // "Canvas/HUD/Pause"
     engine::Button* camerasButton = nullptr;  // "Canvas/HUD/Cameras"
+    engine::Button* doorButton = nullptr;     // "Canvas/HUD/Door": hidden until a car has doors
     std::vector<engine::Transform*> spawnPoints;
     CarLoaders loaders;
 };
