@@ -20,7 +20,6 @@
 #include "engine/ui/text.h"
 #include "engine/vehicle/skidmarks.h"
 #include "engine/vehicle/vehicle_registry.h"
-#include "engine/vehicle/vehicle_settings.h"
 #include "game/cars/t_rings.h"
 #include "game/cars/tuning_data.h"
 #include "game/online/describe.h"
@@ -339,14 +338,11 @@ bool Session::Execute(const std::string& line) {
     if (cmd == "show-settings" && w.size() == 1) {
         engine::QualitySettings& q = engine::QualitySettings::Of(world);
         const int level = q.GetQualityLevel();
-        const engine::VehicleSettings& vs = engine::VehicleSettings::Of(world);
-        static const char* const kSchemes[] = {"steering wheel", "touch buttons", "tilt"};
-        out_ << "[" << current_ << "] settings: quality " << q.names().at(static_cast<size_t>(level))
-             << " (level " << level << "), anti-aliasing x" << q.msaaSampleCount()
-             << ", skid marks " << (engine::Skidmarks::Of(world).marksEnabled() ? "on" : "off")
-             << ", volume " << engine::text::FormatFixed(engine::AudioListener::volume(world), 2)
-             << ", controls " << kSchemes[static_cast<int>(vs.mobileController)]
-             << ", driving " << vs.selectedBehavior().name << "\n";
+        out_ << "[" << current_ << "] settings: quality "
+             << q.names().at(static_cast<size_t>(level)) << " (level " << level
+             << "), anti-aliasing x" << q.msaaSampleCount() << ", skid marks "
+             << (engine::Skidmarks::Of(world).marksEnabled() ? "on" : "off") << ", volume "
+             << engine::text::FormatFixed(engine::AudioListener::volume(world), 2) << "\n";
         return true;
     }
     if (cmd == "ad-watched" && w.size() == 1) {

@@ -81,8 +81,8 @@ void AddDrivingPause(engine::World& w, DrivingScene& scene) {
     Marks gas = AddChoices(w, panel, "Gas", {"Pedal", "Analog"}, menu, &game::PauseMen::SetGasType);
     menu->zelForGas0 = gas[0];
     menu->zelForGas1 = gas[1];
-    menu->zelsForPhysics = AddChoices(w, panel, "Behaviour", {"Grip", "Drift"}, menu,
-                                      &game::PauseMen::SetPhysicsType);
+    menu->zelsForPhysics =
+        AddChoices(w, panel, "Behaviour", {"Grip", "Drift"}, menu, &game::PauseMen::SetPhysicsType);
 
     ui::AddButton(w, panel, "Retry", "Retry")->onClick.AddPersistent(menu, &game::PauseMen::Retry);
     ui::AddButton(w, panel, "Exit", "Garage")->onClick.AddPersistent(menu, &game::PauseMen::Exit);

@@ -103,7 +103,8 @@ void BuildSettingsPanels(engine::World& w, GarageUi& ui) {
 
     // The frame rate and the garage's ambient sound.
     auto* loader = root->AddComponent<game::SettingsLoaderMY>();
-    auto* ambient = w.CreateObject("Ambient", root->transform())->AddComponent<engine::AudioSource>();
+    auto* ambient =
+        w.CreateObject("Ambient", root->transform())->AddComponent<engine::AudioSource>();
     ambient->playOnAwake = false;
     ambient->loop = true;
     ambient->clip = engine::AudioClip::Create("GarageAmbience", 0.0f);

@@ -21,8 +21,8 @@ public:
     ControllSelection() = default;
 
     // --- editor values -------------------------------------------------------------------
-    frontend::Marks RUS;                     // the panel's Russian object group
-    frontend::Marks EN;                      // the panel's English object group
+    frontend::Marks RUS;                         // the panel's Russian object group
+    frontend::Marks EN;                          // the panel's English object group
     engine::Ref<engine::GameObject> languagel0;  // mark of the Russian button
     engine::Ref<engine::GameObject> languagel1;  // mark of the English button
     engine::Ref<engine::Slider> AudioSlider;     // the master-volume slider

@@ -70,7 +70,8 @@ void ManagerForAds::Start() {
 void ManagerForAds::OnDestroy() {
     if (!live_) return;
     AdsState& st = world().Get<AdsState>();
-    if (st.manager && listener_ != 0) st.manager->onRewardedVideoCompleted.RemoveListener(listener_);
+    if (st.manager && listener_ != 0)
+        st.manager->onRewardedVideoCompleted.RemoveListener(listener_);
     listener_ = 0;
     if (st.live.get() == this || !st.live) st.live = nullptr;
 }

@@ -46,7 +46,8 @@ engine::Task<void> PhoneMenu::LeaveToMenu(engine::World& world) {
     try {
         engine::Task<bool> leave = online::LeaveToGarage(world, kGarage);
         co_await leave;
-        if (!leave.Result()) world.log().Warning("Phone menu: a way back to the garage is under way");
+        if (!leave.Result())
+            world.log().Warning("Phone menu: a way back to the garage is under way");
     } catch (const std::exception& e) {
         world.log().Exception(e.what());
     }

@@ -39,8 +39,8 @@ public:
     Settings() = default;
 
     // --- editor values: the highlight of each row entry, by row id ----------------------
-    frontend::Marks block1ze2;  // quality rows
-    frontend::Marks block1ze3;  // anti-aliasing rows
+    frontend::Marks block1ze2;   // quality rows
+    frontend::Marks block1ze3;   // anti-aliasing rows
     frontend::Marks blockSmoke;  // smoke rows (may be empty)
 
     void UpdateGraphicsTextures(int row);

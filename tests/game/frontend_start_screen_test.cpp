@@ -55,7 +55,8 @@ void BuildGarage(engine::World& w) {
     rig->yAxis.value = 0.7f;
     GameObject* ads = Make(w, "ADS", true, nullptr);
     ads->set_tag("ADS");
-    ads->AddComponent<ManagerForAds>();
+    // The advertising object updates the same label when a reward is paid.
+    ads->AddComponent<ManagerForAds>()->canShowADS = s->canShowADS;
 }
 
 engine::WorldOptions Options() {

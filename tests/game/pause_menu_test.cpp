@@ -159,12 +159,13 @@ TEST_P(StoredBehaviour, TheStoredOptionSelectsPresetOptionPlusOneAndItsMark) {
     EXPECT_EQ(prefs().GetInt("FType"), GetParam().stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, StoredBehaviour,
-    ::testing::Values(BehaviourCase{0, 1, {true, false}}, BehaviourCase{1, 2, {false, true}},
-                      // No such option: the package keeps its preset, no mark.
-                      BehaviourCase{5, 0, {false, false}}, BehaviourCase{-1, 0, {false, false}},
-                      BehaviourCase{INT_MAX, 0, {false, false}}));
+INSTANTIATE_TEST_SUITE_P(Options, StoredBehaviour,
+                         ::testing::Values(BehaviourCase{0, 1, {true, false}},
+                                           BehaviourCase{1, 2, {false, true}},
+                                           // No such option: the package keeps its preset, no mark.
+                                           BehaviourCase{5, 0, {false, false}},
+                                           BehaviourCase{-1, 0, {false, false}},
+                                           BehaviourCase{INT_MAX, 0, {false, false}}));
 
 TEST_F(PauseMenu, PausingKeepsTheTimeScaleAndClosingSetsItToOne) {
     PauseMen* m = Open();

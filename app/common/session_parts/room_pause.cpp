@@ -12,7 +12,7 @@ std::string RoomPause() {
 say -- pause menu --
 world player
 tap Canvas/HUD/Pause
-wait-for Canvas/PauseMenu
+wait 0.2
 tap Canvas/PauseMenu/Close
 drive 1 0 0 1.5
 show-cars
