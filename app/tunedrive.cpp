@@ -32,8 +32,10 @@ int main(int argc, char** argv) {
         script = ss.str();
     }
     app::SessionConfig config;
-    config.prefsPath = options.prefsPath;
+    // Without --prefs, progress lives in the user's data folder and survives between runs.
+    config.prefsPath = options.prefsPath.empty() ? app::DefaultPrefsPath() : options.prefsPath;
     config.server = options.server;
+    config.realtime = options.realtime || !options.server.empty();
     config.printLog = !options.quietLog;
     config.frameLimit = options.frames.value_or(0);
     bool ok;

@@ -1,18 +1,46 @@
 #include "app/common/host.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <filesystem>
 #include <ostream>
+#include <system_error>
+
+#include "app/common/session.h"
 
 namespace app {
 
-const char* HostUsage() {
-    return "usage: tunedrive [--frames N] [--prefs PATH] [--script FILE] [--server HOST:PORT] "
-           "[--quiet-log] [--help]\n"
-           "  --frames N          stop after N frames\n"
-           "  --prefs PATH        preference file (created when missing)\n"
-           "  --script FILE       play a session script instead of the built-in session\n"
-           "  --server HOST:PORT  play online against a running tunedrive-server\n"
-           "  --quiet-log         do not print the game's log\n";
+std::string HostUsage() {
+    return std::string(
+               "usage: tunedrive [--frames N] [--prefs PATH] [--script FILE] [--server HOST:PORT] "
+               "[--realtime] [--quiet-log] [--help]\n"
+               "  --frames N          stop after N frames (and exit 0)\n"
+               "  --prefs PATH        preference file (created when missing); default: the user's\n"
+               "                      data folder, $XDG_DATA_HOME/tunedrive/prefs.json\n"
+               "  --script FILE       play a session script instead of the built-in session\n"
+               "  --server HOST:PORT  play online against a running tunedrive-server (in real "
+               "time)\n"
+               "  --realtime          pace frames by the wall clock, as a phone would\n"
+               "  --quiet-log         do not print the game's log\n"
+               "Exit status: 0 when the session played to its end or to --frames, 1 when a step\n"
+               "of it could not be carried out (printed with its line), 2 for a bad command line.\n"
+               "\n") +
+           SessionScriptHelp();
+}
+
+std::string DefaultPrefsPath() {
+    namespace fs = std::filesystem;
+    fs::path dir;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
+        dir = fs::path(xdg) / "tunedrive";
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        dir = fs::path(home) / ".local" / "share" / "tunedrive";
+    else
+        return {};
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return {};
+    return (dir / "prefs.json").string();
 }
 
 std::optional<std::string> ParseHostOptions(const std::vector<std::string>& args,
@@ -46,6 +74,8 @@ std::optional<std::string> ParseHostOptions(const std::vector<std::string>& args
             auto v = value("--server");
             if (!v || v->find(':') == std::string::npos) return "--server needs HOST:PORT";
             out.server = *v;
+        } else if (a == "--realtime") {
+            out.realtime = true;
         } else if (a == "--quiet-log") {
             out.quietLog = true;
         } else {

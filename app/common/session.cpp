@@ -5,6 +5,7 @@
 #include <ostream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "app/common/host.h"
 #include "content/build_list.h"
@@ -67,6 +68,28 @@ bool ShownText(engine::GameObject* go, std::string& out) {
 
 }  // namespace
 
+std::string SessionScriptHelp() {
+    return "Session script (one step a line; blank lines and lines starting with # are skipped):\n"
+           "  world NAME                 later lines act on this World (\"player\" at the start)\n"
+           "  friend NAME                boot another copy of the game that plays along\n"
+           "  wait SECONDS               let the game run\n"
+           "  wait-scene NAME [SECONDS]  run until the scene is active (fails after 30 s)\n"
+           "  wait-for PATH [SECONDS]    run until the object at PATH is active\n"
+           "  wait-text PATH TEXT...     run until the label or text at PATH shows TEXT\n"
+           "  tap PATH                   press the button at PATH (\"Canvas/Shop/Buy\")\n"
+           "  slide PATH VALUE           move the slider at PATH\n"
+           "  type PATH TEXT...          type into the input field at PATH and finish editing\n"
+           "  axis NAME VALUE            hold an input axis (\"Vertical\", \"Horizontal\", ...)\n"
+           "  drive GAS BRAKE STEER SECONDS  drive the active car with these inputs for a while\n"
+           "  show PATH                  print the text at PATH\n"
+           "  show-car                   print the player's car: its paint and stored tuning\n"
+           "  show-cars                  print every car in the scene: whose it is, its paint\n"
+           "  show-rooms                 print what the player sees of online play\n"
+           "  show-settings              print the engine settings in force (quality, volume...)\n"
+           "  ad-watched                 the rewarded video on screen is watched to its end\n"
+           "  say TEXT...                print a line\n";
+}
+
 Session::Session(SessionConfig config, std::ostream& out) : config_(std::move(config)), out_(out) {
     if (config_.server.empty()) local_ = std::make_unique<net::LocalSession>();
     Boot("player", true);
@@ -82,6 +105,8 @@ Session::~Session() {
 engine::World& Session::Boot(const std::string& name, bool player) {
     engine::WorldOptions wo;
     if (player) wo.prefsPath = config_.prefsPath;
+    // Against a real server, waits, timeouts and send rates must mean what they say.
+    if (config_.realtime) wo.scheduler = engine::SchedulerMode::Threads;
     wo.buildList = content::BuildList();
     auto w = std::make_unique<engine::World>(wo);
     engine::World& world = *w;
@@ -110,11 +135,35 @@ engine::World& Session::world(const std::string& name) {
 }
 
 void Session::Step() {
+    float dt = 0.0f;  // 0: each World's own frame time
+    if (config_.realtime) {
+        // Frames at the target rate of the wall clock; a World that falls behind steps the
+        // time that passed (at most a tenth of a second), so its clock keeps to the wall's.
+        using clock = std::chrono::steady_clock;
+        const auto frame = std::chrono::duration_cast<clock::duration>(
+            std::chrono::duration<double>(current().frameTime()));
+        auto now = clock::now();
+        if (lastFrame_ == clock::time_point{}) {
+            lastFrame_ = now - frame;
+            nextFrame_ = now;
+        }
+        if (now < nextFrame_) {
+            std::this_thread::sleep_until(nextFrame_);
+            now = clock::now();
+        }
+        nextFrame_ = std::max(nextFrame_ + frame, now - frame);
+        dt = std::min(std::chrono::duration<float>(now - lastFrame_).count(), 0.1f);
+        lastFrame_ = now;
+    }
     if (local_) {
         local_->Step();
     } else {
-        for (auto& n : order_)
-            worlds_[n]->Step();
+        for (auto& n : order_) {
+            if (dt > 0.0f)
+                worlds_[n]->Step(dt);
+            else
+                worlds_[n]->Step();
+        }
     }
     ++frames_;
     for (auto& n : order_)
@@ -160,16 +209,23 @@ void Session::QuitAll() {
 }
 
 bool Session::Fail(const std::string& why) {
-    out_ << "session: line " << lineNumber_ << ": " << why << "\n";
+    // Stopping at the frame limit is not a failure of the step that was running.
+    if (limitReached_) return false;
+    out_ << "session: line " << lineNumber_ << " (" << line_ << "): " << why << "\n";
     return false;
+}
+
+bool Session::FrameLimitReached() {
+    if (config_.frameLimit <= 0 || frames_ < config_.frameLimit) return false;
+    limitReached_ = true;
+    return true;
 }
 
 bool Session::RunFor(float seconds) {
     engine::World& w = current();
     double end = w.realtime() + seconds - 1e-6;
     while (w.realtime() < end) {
-        if (config_.frameLimit > 0 && frames_ >= config_.frameLimit)
-            return Fail("frame limit reached");
+        if (FrameLimitReached()) return false;
         Step();
     }
     return true;
@@ -184,7 +240,7 @@ bool Session::RunUntil(const std::function<bool()>& pred, float seconds) {
             if (pred()) return true;
         }
         if (w.realtime() >= end) return false;
-        if (config_.frameLimit > 0 && frames_ >= config_.frameLimit) return false;
+        if (FrameLimitReached()) return false;
         Step();
     }
 }
@@ -199,7 +255,11 @@ bool Session::Run(const std::string& script) {
     lineNumber_ = 0;
     while (std::getline(in, line)) {
         ++lineNumber_;
-        if (!Execute(line)) return false;
+        line_ = line;
+        if (Execute(line)) continue;
+        if (!limitReached_) return false;
+        out_ << "session: stopped after " << frames_ << " frames, as asked\n";
+        return true;
     }
     return true;
 }

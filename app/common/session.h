@@ -2,26 +2,9 @@
 // Plays a session: one or more Worlds (the player and, for online play, friends) driven by a
 // script of player actions, printing what a player would see change.
 //
-// Script lines (blank lines and lines starting with '#' are skipped):
-//   world NAME                 later lines act on this World ("player" at the start)
-//   friend NAME                boot another copy of the game that plays along (and act on it)
-//   wait SECONDS               let the game run
-//   wait-scene NAME [SECONDS]  run until the scene is active (fails after the time, 30 s)
-//   wait-for PATH [SECONDS]    run until the object at PATH is active
-//   wait-text PATH TEXT...     run until the label or text at PATH shows TEXT
-//   tap PATH                   press the button at PATH (object path, "Canvas/Shop/Buy")
-//   slide PATH VALUE           move the slider at PATH
-//   type PATH TEXT...          type into the input field at PATH and finish editing
-//   axis NAME VALUE            hold an input axis ("Vertical", "Horizontal", ...)
-//   drive GAS BRAKE STEER SECONDS  drive the active car with these inputs for a while
-//   show PATH                  print the text at PATH
-//   show-car                   print the player's car: its paint and its stored tuning
-//   show-cars                  print every car in the scene: whose it is and its paint
-//   show-rooms                 print what the player sees of online play (room or room list)
-//   show-settings              print the engine settings in force (quality, samples, volume...)
-//   ad-watched                 the rewarded video on screen is watched to its end
-//   say TEXT...                print a line
+// The script's verbs are listed, one line each, by SessionScriptHelp() (and `tunedrive --help`).
 // A step that cannot be carried out ends the session with an error.
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -41,7 +24,8 @@ struct SessionConfig {
     std::string prefsPath;  // the player's preference file; friends keep theirs in memory
     std::string server;     // HOST:PORT of a room server; empty: an in-process one
     bool printLog = true;
-    long long frameLimit = 0;                            // 0: none
+    bool realtime = false;     // frames paced by the wall clock, scheduler in threads mode
+    long long frameLimit = 0;  // 0: none; reaching it ends the session as asked
     std::function<void(engine::World&)> onWorldCreated;  // e.g. to register content
 };
 
@@ -50,7 +34,8 @@ public:
     Session(SessionConfig config, std::ostream& out);
     ~Session();
 
-    // Runs a whole script; false (after printing why) when a step failed.
+    // Runs a whole script; false (after printing why) when a step failed. Reaching the frame
+    // limit ends it early and counts as played.
     bool Run(const std::string& script);
     // One line; false when it failed (the error is printed).
     bool Execute(const std::string& line);
@@ -66,6 +51,7 @@ private:
     bool RunFor(float seconds);
     bool RunUntil(const std::function<bool()>& pred, float seconds);
     bool Fail(const std::string& why);
+    bool FrameLimitReached();
     void WatchTexts(const std::string& name, engine::World& w);
     engine::GameObject* FindPath(engine::World& w, const std::string& path);
 
@@ -84,8 +70,16 @@ private:
     };
     std::map<std::string, std::map<std::string, Seen>> texts_;
     long long frames_ = 0;
+    bool limitReached_ = false;
+    // Real time: when the next frame is due, and when the last one was stepped.
+    std::chrono::steady_clock::time_point nextFrame_{};
+    std::chrono::steady_clock::time_point lastFrame_{};
     int lineNumber_ = 0;
+    std::string line_;
 };
+
+// The script's verbs, one line each, as `tunedrive --help` prints them.
+std::string SessionScriptHelp();
 
 // The built-in session: what `tunedrive` plays without --script.
 const std::string& BuiltinSession();
