@@ -13,6 +13,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/core/text.h"
 #include "engine/input/input.h"
+#include "engine/input/virtual_input.h"
 #include "engine/render/quality_settings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/text.h"
 #include "engine/vehicle/skidmarks.h"
 #include "engine/vehicle/vehicle_registry.h"
+#include "game/cameras/describe.h"
 #include "game/cars/t_rings.h"
 #include "game/cars/tuning_data.h"
 #include "game/online/describe.h"
@@ -81,12 +83,16 @@ std::string SessionScriptHelp() {
            "  type PATH TEXT...          type into the input field at PATH and finish editing\n"
            "  axis NAME VALUE            hold an input axis (\"Vertical\", \"Horizontal\", ...)\n"
            "  drive GAS BRAKE STEER SECONDS  drive the active car with these inputs for a while\n"
+           "  stick NAME VALUE           hold an on-screen stick's axis (\"Vertical\", \"WW\", "
+           "...)\n"
            "  show PATH                  print the text at PATH\n"
            "  show-car                   print the player's car: its paint and stored tuning\n"
            "  show-cars                  print every car in the scene: whose it is, its paint\n"
            "  show-rooms                 print what the player sees of online play\n"
            "  show-settings              print the engine settings in force (quality, volume...)\n"
            "  ad-watched                 the rewarded video on screen is watched to its end\n"
+           "  show-camera                print which camera shows (or photo mode, or the drone)\n"
+           "  show-cockpit               print the cockpit preset stored for the current car\n"
            "  say TEXT...                print a line\n";
 }
 
@@ -342,6 +348,10 @@ bool Session::Execute(const std::string& line) {
         engine::Input::Of(world).SetAxis(w[1], f);
         return true;
     }
+    if (cmd == "stick" && w.size() == 3 && ToFloat(w[2], f)) {
+        engine::VirtualInput::Of(world).SetAxis(w[1], f);
+        return true;
+    }
     if (cmd == "drive" && w.size() == 5) {
         float gas, brake, steer, secs;
         if (!ToFloat(w[1], gas) || !ToFloat(w[2], brake) || !ToFloat(w[3], steer) ||
@@ -409,6 +419,14 @@ bool Session::Execute(const std::string& line) {
         if (!engine::ads::Sdk::Of(world).CompleteRewardedVideo())
             return Fail("no rewarded video is on screen");
         out_ << "[" << current_ << "] the rewarded video plays to its end\n";
+        return true;
+    }
+    if (cmd == "show-camera" && w.size() == 1) {
+        out_ << "[" << current_ << "] " << game::cameras::DescribeCamera(world) << "\n";
+        return true;
+    }
+    if (cmd == "show-cockpit" && w.size() == 1) {
+        out_ << "[" << current_ << "] " << game::cameras::DescribeCockpitPreset(world) << "\n";
         return true;
     }
     if (cmd == "say") {
