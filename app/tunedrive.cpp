@@ -1,5 +1,6 @@
 // The headless game host: boots the loader scene and plays a session, the built-in one or a
 // script given with --script.
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -10,6 +11,9 @@
 #include "app/common/session.h"
 
 int main(int argc, char** argv) {
+    // A line at a time, also into a pipe or a file: another program (a second player's
+    // script runner, a tester's tail) reads the transcript as it grows.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::vector<std::string> args(argv + 1, argv + argc);
     app::HostOptions options;
     if (auto error = app::ParseHostOptions(args, options)) {

@@ -78,6 +78,9 @@ std::string SessionScriptHelp() {
            "  wait-scene NAME [SECONDS]  run until the scene is active (fails after 30 s)\n"
            "  wait-for PATH [SECONDS]    run until the object at PATH is active\n"
            "  wait-text PATH TEXT...     run until the label or text at PATH shows TEXT\n"
+           "  wait-button PATH [SECONDS] run until the button at PATH can be pressed\n"
+           "  wait-players N [SECONDS]   run until the room has N players (fails after 30 s)\n"
+           "  wait-cars N [SECONDS]      run until the scene has N cars (fails after 30 s)\n"
            "  tap PATH                   press the button at PATH (\"Canvas/Shop/Buy\")\n"
            "  slide PATH VALUE           move the slider at PATH\n"
            "  type PATH TEXT...          type into the input field at PATH and finish editing\n"
@@ -315,6 +318,36 @@ bool Session::Execute(const std::string& line) {
                 },
                 30))
             return Fail(w[1] + " does not show \"" + want + "\" (shows \"" + shown + "\")");
+        return true;
+    }
+    if ((cmd == "wait-players" || cmd == "wait-cars") && w.size() >= 2) {
+        // Another process's player arrives when it arrives: wait for it with a bound.
+        float n = 0, t = 30;
+        if (!ToFloat(w[1], n) || (w.size() == 3 && !ToFloat(w[2], t))) return Fail("bad number");
+        size_t want = static_cast<size_t>(std::max(n, 0.0f));
+        auto count = [&]() -> size_t {
+            if (cmd == "wait-cars") return world.FindObjectsOfType<game::T_Rings>().size();
+            const net::Room* room = net::Network::Of(world).client().CurrentRoom();
+            size_t active = 0;
+            if (room)
+                for (const auto& [actor, p] : room->players)
+                    if (!p.isInactive) ++active;
+            return active;
+        };
+        if (!RunUntil([&] { return count() >= want; }, t))
+            return Fail(std::string(cmd == "wait-cars" ? "cars" : "players in the room") + ": " +
+                        std::to_string(count()) + " of " + std::to_string(want));
+        return true;
+    }
+    if (cmd == "wait-button" && w.size() >= 2) {
+        float t = 30;
+        if (w.size() == 3 && !ToFloat(w[2], t)) return Fail("bad time");
+        auto pressable = [&] {
+            auto* go = FindPath(world, w[1]);
+            auto* b = go ? go->GetComponent<engine::Button>() : nullptr;
+            return b && b->IsInteractable();
+        };
+        if (!RunUntil(pressable, t)) return Fail(w[1] + " did not become pressable");
         return true;
     }
     if (cmd == "tap" && w.size() == 2) {

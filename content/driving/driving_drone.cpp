@@ -9,6 +9,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
+#include "game/cameras/camera_manager.h"
 #include "game/cameras/chase.h"
 #include "game/cameras/drone.h"
 
@@ -87,6 +88,9 @@ void AddDrivingDrone(engine::World& w, DrivingScene& scene) {
     if (chase) chase->AddComponent<game::SmoothFollow>()->TargetGM = orbit;
     GameObject* lookArea = ui::AddPanel(w, scene.hud, "Look");
     auto* touch = lookArea->AddComponent<game::UITouchPanel>();
+    // In the cockpit the same drags turn the hood camera's look.
+    lookArea->AddComponent<engine::PointerEvents>()->onDrag.AddListener(
+        [&w](const engine::PointerEventData& d) { game::DragCockpitLook(w, d); });
     w.CreateObject("TouchLook")->AddComponent<game::TouchLookInputFeeder>()->_touchInput = touch;
 
     // ---- the drone and its panel -----------------------------------------------------

@@ -4,19 +4,19 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/vehicle/vehicle_registry.h"
+#include "game/cameras/car_fps_camera.h"
+#include "game/cameras/shown.h"
 #include "game/cameras/snow_system.h"
 
 namespace game {
+
+using cameras::Show;
 
 namespace {
 
 struct CameraStatics {
     engine::Ref<CameraManager> instance;
 };
-
-void Show(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (engine::GameObject* g = go.get()) g->SetActive(shown);
-}
 
 }  // namespace
 
@@ -141,6 +141,15 @@ void CameraManager::ApplyHudRule() {
     Show(ButtonForPhotoMode, !settings);
     engine::CarController* car = carController.get();
     if (car && car->hasDoors) Show(OpenDoorButton, !settings);
+}
+
+void DragCockpitLook(engine::World& world, const engine::PointerEventData& data) {
+    CameraManager* m = CameraManager::Instance(world);
+    fpsCameraLogic* marker = fpsCameraLogic::Instance(world);
+    if (!m || !marker || !m->IsFirstPerson()) return;
+    engine::GameObject* cam = marker->fpsCamera.get();
+    if (!cam || cam != m->fpsCamera()) return;
+    if (auto* rig = cam->GetComponentInParent<CarFPSCamera>(true)) rig->OnDrag(data);
 }
 
 // ------------------------------------------------------------------------------ listener

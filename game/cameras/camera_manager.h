@@ -14,6 +14,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/input/pointer.h"
 #include "engine/render/camera.h"
 #include "engine/validation/validated_component.h"
 #include "engine/vehicle/car_controller.h"
@@ -86,6 +87,10 @@ private:
     bool listBuilt_ = false;
     bool hasFpsSlot_ = false;
 };
+
+// A look drag on the HUD turns the hood camera of the local player's car while the cockpit view
+// shows; elsewhere it does nothing.
+void DragCockpitLook(engine::World& world, const engine::PointerEventData& data);
 
 // Keeps the audio listener of a camera object in step with its camera component's enabled flag.
 class CameraListener : public engine::ValidatedComponent {

@@ -7,8 +7,11 @@
 #include "engine/physics/physics.h"
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/vehicle_registry.h"
+#include "game/cameras/shown.h"
 
 namespace game {
+
+using cameras::Show;
 
 // ------------------------------------------------------------------------------ drone
 
@@ -142,10 +145,6 @@ namespace {
 struct DroneStatics {
     engine::Ref<CarUiManager> instance;
 };
-
-void Show(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (engine::GameObject* g = go.get()) g->SetActive(shown);
-}
 
 }  // namespace
 

@@ -5,14 +5,13 @@
 #include "engine/render/camera.h"
 #include "game/cameras/camera_manager.h"
 #include "game/cameras/car_fps_camera.h"
+#include "game/cameras/shown.h"
 
 namespace game {
 
-namespace {
+using cameras::Show;
 
-void Show(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (engine::GameObject* g = go.get()) g->SetActive(shown);
-}
+namespace {
 
 engine::Camera* CameraOf(engine::GameObject* go) {
     return go ? go->GetComponent<engine::Camera>() : nullptr;

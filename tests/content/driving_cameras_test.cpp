@@ -8,6 +8,7 @@
 #include "content/build_list.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
+#include "engine/input/pointer.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -157,6 +158,28 @@ TEST_F(DrivingCameras, TheFreePassSeesFarAndTheWinterMapSnowsAroundTheActiveCame
     ASSERT_TRUE(Tap("Canvas/HUD/Cameras"));
     EXPECT_EQ(snow->Target.get(), world.Find("Orbit Camera"));
     EXPECT_NE(manager()->Cams[0]->farClipPlane, game::CameraManager::kFarClip);
+}
+
+TEST_F(DrivingCameras, DragsOnTheLookAreaTurnTheCockpitLookOnlyInTheCockpit) {
+    Open(content::scene::kCity);
+    auto* rig =
+        game::fpsCameraLogic::Instance(world)->fpsCamera->GetComponentInParent<game::CarFPSCamera>(
+            true);
+    ASSERT_NE(rig, nullptr);
+    engine::PointerEventData drag;
+    drag.pointerId = 0;
+    drag.delta = {50.0f, 0.0f};
+    auto& events = engine::EventSystem::Of(world);
+    GameObject* area = world.Find("Canvas/HUD/Look");
+    ASSERT_NE(area, nullptr);
+    events.PointerDown(area, drag);
+    events.Drag(area, drag);
+    EXPECT_FALSE(rig->looking()) << "the chase camera shows";
+    ASSERT_TRUE(Tap("Canvas/HUD/Cameras"));
+    ASSERT_TRUE(Tap("Canvas/HUD/Cameras"));
+    events.Drag(area, drag);
+    EXPECT_TRUE(rig->looking());
+    EXPECT_FLOAT_EQ(rig->orbitX(), 5.0f);
 }
 
 TEST_F(DrivingCameras, EveryDrivingSceneHasTheCameras) {
