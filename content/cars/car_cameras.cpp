@@ -43,6 +43,7 @@ void AddCarCameras(engine::World& w, const CarModelParts& car, const CarModelSpe
     auto* marker = car.root->AddComponent<game::fpsCameraLogic>();
     marker->pivotForFps = seat;
     marker->fpsCamera = cameraObject;
+    marker->hoodCamera = rig;
 }
 
 }  // namespace content

@@ -149,7 +149,7 @@ void DragCockpitLook(engine::World& world, const engine::PointerEventData& data)
     if (!m || !marker || !m->IsFirstPerson()) return;
     engine::GameObject* cam = marker->fpsCamera.get();
     if (!cam || cam != m->fpsCamera()) return;
-    if (auto* rig = cam->GetComponentInParent<CarFPSCamera>(true)) rig->OnDrag(data);
+    if (CarFPSCamera* rig = marker->hoodCamera.get()) rig->OnDrag(data);
 }
 
 // ------------------------------------------------------------------------------ listener

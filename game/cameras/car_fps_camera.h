@@ -118,6 +118,7 @@ public:
 
     engine::Ref<engine::GameObject> pivotForFps;
     engine::Ref<engine::GameObject> fpsCamera;
+    engine::Ref<CarFPSCamera> hoodCamera;  // the rig that camera sits in (for look drags)
 
     // The local player's car's marker; null once that car is gone.
     static fpsCameraLogic* Instance(engine::World& world);

@@ -166,6 +166,7 @@ TEST_F(DrivingCameras, DragsOnTheLookAreaTurnTheCockpitLookOnlyInTheCockpit) {
         game::fpsCameraLogic::Instance(world)->fpsCamera->GetComponentInParent<game::CarFPSCamera>(
             true);
     ASSERT_NE(rig, nullptr);
+    EXPECT_EQ(game::fpsCameraLogic::Instance(world)->hoodCamera.get(), rig);
     engine::PointerEventData drag;
     drag.pointerId = 0;
     drag.delta = {50.0f, 0.0f};

@@ -135,6 +135,7 @@ protected:
         auto* marker = parent->AddComponent<fpsCameraLogic>();
         marker->pivotForFps = seat;
         marker->fpsCamera = cam;
+        marker->hoodCamera = rig;
     }
 
     // The slots whose camera component is enabled / whose object is active.
