@@ -25,6 +25,7 @@
 #include "game/cameras/describe.h"
 #include "game/cars/t_rings.h"
 #include "game/cars/tuning_data.h"
+#include "game/online/car_nickname_label.h"
 #include "game/online/describe.h"
 #include "net/bridge/local_session.h"
 #include "net/bridge/network.h"
@@ -63,6 +64,10 @@ bool ShownText(engine::GameObject* go, std::string& out) {
     }
     if (auto* t = go->GetComponent<engine::Text>()) {
         out = t->text;
+        return true;
+    }
+    if (auto* f = go->GetComponent<engine::InputField>()) {
+        out = f->displayedText();
         return true;
     }
     return false;
@@ -428,8 +433,12 @@ bool Session::Execute(const std::string& line) {
                                     : "player #" + std::to_string(view->OwnerActorNr()) + "'s";
             engine::Vector3 p = car->transform()->position();
             out_ << "[" << current_ << "] " << whose << " at (" << engine::text::FormatFixed(p.x, 1)
-                 << ", " << engine::text::FormatFixed(p.z, 1) << "): " << game::DescribePaint(*car)
-                 << "\n";
+                 << ", " << engine::text::FormatFixed(p.z, 1) << "): " << game::DescribePaint(*car);
+            // The name over the car, as the player sees it.
+            auto* label = car->GetComponent<game::CarNicknameLabel>();
+            if (label && label->label() && !label->label()->visibleText().empty())
+                out_ << ", name \"" << label->label()->visibleText() << "\"";
+            out_ << "\n";
         }
         return true;
     }

@@ -11,6 +11,10 @@
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 
+namespace game {
+class ChatUI;
+}
+
 namespace content {
 
 struct DrivingScene {
@@ -24,6 +28,10 @@ struct DrivingScene {
     engine::Button* doorButton = nullptr;     // "Canvas/HUD/Door": hidden until a car has doors
     std::vector<engine::Transform*> spawnPoints;
     CarLoaders loaders;
+    // The room chat's panel "Canvas/HUD/Chat" (online maps only; null elsewhere), which the
+    // pause menu shows and hides.
+    engine::GameObject* chatPanel = nullptr;
+    game::ChatUI* chat = nullptr;
 };
 
 // The screen: "Canvas" with "HUD" (the "Pause", "Cameras" and hidden "Door" buttons) and

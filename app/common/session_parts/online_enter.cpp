@@ -6,12 +6,16 @@ namespace app::session_parts {
 std::string OnlineEnter() {
     return R"(
 # ---- online room ---------------------------------------------------------------------------
-# The player opens the online lobby, creates a room on the city map with a password and drives
-# in; a friend on another copy of the game finds the room in the list, types the password and
-# follows into the city. Each sees the room, the other's car and its paint, and the friend's car
-# as it drives off.
+# The player picks a nickname in the garage, opens the online lobby, creates a room on the city
+# map with a password and drives in; a friend on another copy of the game picks a nickname too
+# (an empty one is refused and the field goes back to the name it had), finds the room in the
+# list, types the password and follows into the city. Each sees the room with both names, the
+# other's car with its owner's name over it and its paint, and the friend's car as it drives
+# off.
 say -- online --
 show-car
+type Canvas/OnlineMenu/Nickname Alex
+show Canvas/OnlineMenu/NicknameText
 tap Canvas/OnlineMenu/OnlineButton
 wait 1
 show-rooms
@@ -25,6 +29,10 @@ show-rooms
 friend friend
 wait-scene Garage
 wait 0.5
+show Canvas/OnlineMenu/NicknameText
+type Canvas/OnlineMenu/Nickname Sam
+type Canvas/OnlineMenu/Nickname
+show Canvas/OnlineMenu/NicknameText
 tap Canvas/OnlineMenu/OnlineButton
 wait 1
 show-rooms

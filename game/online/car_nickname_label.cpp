@@ -1,0 +1,80 @@
+#include "game/online/car_nickname_label.h"
+
+#include "engine/core/gameobject.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "game/cameras/drone.h"
+#include "game/online/nickname.h"
+#include "net/bridge/network.h"
+#include "net/bridge/network_view.h"
+
+namespace game {
+
+void CarNicknameLabel::Start() {
+    if (!_textTemplate) {
+        set_enabled(false);
+        return;
+    }
+    engine::GameObject* copy = world().Instantiate(_textTemplate->gameObject(), transform());
+    nicknameText = copy->GetComponent<engine::Label>();
+    copy->transform()->set_localPosition(engine::Vector3::up() * height);
+    copy->transform()->set_localRotation(engine::Quaternion::identity());
+    nicknameText->set_text("");
+    // Another player's nickname: shown as written, never read as markup.
+    nicknameText->richText = false;
+
+    for (engine::Camera* c : world().FindObjectsOfType<engine::Camera>(true))
+        _cameras.emplace_back(c);
+    network_ = &net::Network::Of(world());
+    view_ = gameObject()->GetComponent<net::NetworkView>();
+}
+
+engine::Camera* CarNicknameLabel::FirstCameraInUse() const {
+    for (const auto& ref : _cameras) {
+        engine::Camera* c = ref.get();
+        if (c && c->enabled() && c->gameObject()->activeInHierarchy()) return c;
+    }
+    return nullptr;
+}
+
+void CarNicknameLabel::ShowOwnerName() {
+    const net::Room* room = network_->CurrentRoom();
+    const net::Player* owner = room && view_ ? room->GetPlayer(view_->OwnerActorNr()) : nullptr;
+    static const std::string kNoOwner;
+    const std::string& raw = owner ? owner->nickName : kNoOwner;
+    if (showing_ && raw == shownFrom_) return;
+    shownFrom_ = raw;
+    showing_ = true;
+    nicknameText->set_text(ShownNickname(raw));
+}
+
+void CarNicknameLabel::Update() {
+    engine::Label* label = nicknameText.get();
+    if (!label || !network_ || !network_->IsConnectedAndReady()) return;
+    if (!view_ || view_->IsMine()) {
+        if (!label->text().empty()) label->set_text("");
+        showing_ = false;
+        return;
+    }
+    ShowOwnerName();
+
+    engine::Camera* cam = FirstCameraInUse();
+    _cam = cam;
+    // Drone mode on hides every label; a scene without the drone panel counts as drone mode off.
+    CarUiManager* drone = CarUiManager::Instance(world());
+    bool seen = cam && !(drone && drone->Status()) &&
+                (cam->CompareTag("MainCamera") || cam->CompareTag("GGG"));
+    if (!seen) {
+        label->set_alpha(0.0f);
+        return;
+    }
+    engine::Transform* t = label->transform();
+    engine::Vector3 eye = cam->transform()->position();
+    t->LookAt(eye);
+    // LookAt points the label's front at the camera; its readable face is the back.
+    t->Rotate(engine::Vector3{0.0f, 180.0f, 0.0f});
+    label->set_alpha(
+        _textFadeCurve.Evaluate(engine::Vector3::Distance(eye, transform()->position())));
+}
+
+}  // namespace game
