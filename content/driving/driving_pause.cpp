@@ -55,6 +55,8 @@ void AddDrivingPause(engine::World& w, DrivingScene& scene) {
         touch->gasDefault = pedal;
         touch->gasAnalog = analog;
     }
+    // The room chat's panel of an online map (none elsewhere): shown and hidden here.
+    menu->ChatUI = scene.chatPanel;
     menu->GasDefault = pedal;
     menu->GasAnalog = analog;
 

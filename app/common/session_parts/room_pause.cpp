@@ -13,6 +13,11 @@ say -- pause menu --
 world player
 tap Canvas/HUD/Pause
 wait 0.2
+# The chat panel closes from the menu and opens again.
+tap Canvas/PauseMenu/Dials/Chat
+wait 0.1
+tap Canvas/PauseMenu/Dials/Chat
+wait-for Canvas/HUD/Chat
 tap Canvas/PauseMenu/Close
 drive 1 0 0 1.5
 show-cars
