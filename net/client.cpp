@@ -5,6 +5,8 @@
 #include <exception>
 #include <random>
 
+#include "net/request_check.h"
+
 namespace net {
 
 namespace {
@@ -72,7 +74,7 @@ bool Client::SetTransport(std::unique_ptr<ClientLink> link) {
 // ---------------------------------------------------------------- settings
 
 void Client::SetNickName(std::string nick) {
-    if (nick.size() > kMaxNameBytes) nick.resize(kMaxNameBytes);
+    nick = CutUtf8(std::move(nick), kMaxNickBytes);
     if (nick == nick_) return;
     nick_ = nick;
     localPlayer_.nickName = nick_;
@@ -150,6 +152,8 @@ bool Client::ConnectUsingSettings() {
     nextPing_ = now_;
     nextFlush_ = now_;
     streamSeq_[0] = streamSeq_[1] = 0;
+    abandonedAnswers_ = 0;
+    joiningPlayers_.clear();
     peer_.store(PeerState::Connecting);
     SetState(ClientState::ConnectingToMaster);
     return true;
@@ -212,9 +216,9 @@ void Client::SetOfflineMode(bool on) {
 template <class M>
 bool Client::Queue(const M& m, Channel ch) {
     Bytes bytes = proto::Encode(m);
-    if (bytes.size() > kMaxMessageBytes) {
-        log_.Error(std::string(kTag) + "message of " + std::to_string(bytes.size()) +
-                   " bytes is over the limit and was not sent");
+    // The server would refuse it: refused here, where the caller learns of it.
+    if (std::string why = CheckRequest(m, bytes.size()); !why.empty()) {
+        log_.Error(std::string(kTag) + "a request was not sent: " + why);
         return false;
     }
     outgoing_.emplace_back(ch, std::move(bytes));
@@ -397,8 +401,35 @@ void Client::On(proto::RoomList& m) {
     Emit(lobby_, [&m](ILobbyCallbacks& c) { c.OnRoomListUpdate(m.rooms); });
 }
 
+void Client::On(proto::RoomPlayers& m) {
+    if (abandonedAnswers_ == 0 && State() != ClientState::Joining) return;
+    if (joiningPlayers_.size() + m.players.size() > static_cast<size_t>(kMaxActorNumber)) return;
+    for (auto& p : m.players)
+        joiningPlayers_.push_back(std::move(p));
+}
+
 void Client::On(proto::Joined& m) {
+    std::vector<proto::PlayerRecord> early;
+    early.swap(joiningPlayers_);
+    if (abandonedAnswers_ > 0) {
+        // A room granted after this client stopped waiting for it: leave it again at once.
+        --abandonedAnswers_;
+        log_.Warning(std::string(kTag) + "left room \"" + m.room.name +
+                     "\" at once: it was granted after the request was given up");
+        Queue(proto::LeaveRoom{false});
+        if (State() == ClientState::JoinedLobby) Queue(proto::JoinLobby{});
+        return;
+    }
     if (State() != ClientState::Joining) return;
+    // The local actor number makes this client's view ids: one out of range is not a room.
+    if (m.actor < 1 || m.actor > kMaxActorNumber) {
+        log_.Warning(std::string(kTag) + "dropped a join answer with actor number " +
+                     std::to_string(m.actor));
+        return;
+    }
+    for (auto& pr : m.players)
+        early.push_back(std::move(pr));
+    m.players = std::move(early);
     Room r;
     r.name = m.room.name;
     r.isOpen = m.room.isOpen;
@@ -413,6 +444,7 @@ void Client::On(proto::Joined& m) {
     r.customProperties = std::move(m.room.props);
     r.propertiesListedInLobby = std::move(m.room.lobbyKeys);
     for (auto& pr : m.players) {
+        if (pr.actor < 1 || pr.actor > kMaxActorNumber) continue;
         Player p;
         p.actorNumber = pr.actor;
         p.nickName = std::move(pr.nick);
@@ -445,6 +477,11 @@ void Client::On(proto::OpFailed& m) {
     if (m.op == proto::FailedOp::Other) {
         log_.Warning(std::string(kTag) + "the server refused an operation (" +
                      std::to_string(m.code) + "): " + m.message);
+        return;
+    }
+    joiningPlayers_.clear();
+    if (abandonedAnswers_ > 0) {
+        --abandonedAnswers_;
         return;
     }
     if (State() != ClientState::Joining) return;
@@ -530,6 +567,11 @@ void Client::On(proto::MasterChanged& m) {
 
 void Client::On(proto::RoomPropsChanged& m) {
     if (!room_) return;
+    // Only the master's level takes the room along; anybody else's would move every member.
+    if (m.sender != room_->masterClientId && m.changed.erase(Keys::Level))
+        log_.Warning(std::string(kTag) + "ignored a room level set by player " +
+                     std::to_string(m.sender) + ", who is not the master client");
+    if (m.changed.empty()) return;
     MergeProperties(room_->customProperties, m.changed);
     bool level = m.changed.count(Keys::Level) > 0;
     Emit(inRoom_, [&m](IInRoomCallbacks& c) { c.OnRoomPropertiesUpdate(m.changed); });
@@ -791,6 +833,13 @@ bool Client::RejoinRoom(const std::string& name) {
     return true;
 }
 
+bool Client::AbandonJoin() {
+    if (offline_ || State() != ClientState::Joining) return false;
+    ++abandonedAnswers_;
+    SetState(joinFromLobby_ ? ClientState::JoinedLobby : ClientState::ConnectedToMaster);
+    return true;
+}
+
 bool Client::LeaveRoom(bool becomeInactive) {
     if (!room_) return false;
     if (offline_) {
@@ -830,10 +879,34 @@ bool Client::SetRoomProperties(const Properties& props) {
         return true;
     }
     if (State() != ClientState::Joined) return false;
+    if (!FitsMerged(room_->customProperties, props, kMaxRoomPropertyBytes, "room properties"))
+        return false;
+    Properties listed;
+    for (const auto& key : room_->propertiesListedInLobby)
+        if (auto it = room_->customProperties.find(key); it != room_->customProperties.end())
+            listed.insert(*it);
+    Properties listedChange;
+    for (const auto& [key, value] : props)
+        if (std::find(room_->propertiesListedInLobby.begin(), room_->propertiesListedInLobby.end(),
+                      key) != room_->propertiesListedInLobby.end())
+            listedChange.emplace(key, value);
+    if (!FitsMerged(listed, listedChange, kMaxLobbyPropertyBytes, "lobby-listed room properties"))
+        return false;
     return Queue(proto::SetRoomProps{props});
 }
 
+bool Client::FitsMerged(const Properties& current, const Properties& change, size_t total,
+                        const char* what) {
+    if (!GrowsPast(current, change, total)) return true;
+    log_.Error(std::string(kTag) + "a property change was not made: " + what + " would be over " +
+               std::to_string(total) + " bytes in all");
+    return false;
+}
+
 bool Client::SetLocalPlayerProperties(const Properties& props) {
+    if (!FitsMerged(LocalPlayer().customProperties, props, kMaxPlayerPropertyBytes,
+                    "player properties"))
+        return false;
     if (!room_) {
         MergeProperties(localPlayer_.customProperties, props);
         return true;
@@ -855,7 +928,10 @@ bool Client::SetLocalPlayerProperties(const Properties& props) {
 bool Client::SetPlayerProperties(int actorNumber, const Properties& props) {
     if (room_ && actorNumber == localActor_) return SetLocalPlayerProperties(props);
     if (offline_ || State() != ClientState::Joined || !IsMasterClient()) return false;
-    if (!room_->GetPlayer(actorNumber)) return false;
+    const Player* target = room_->GetPlayer(actorNumber);
+    if (!target) return false;
+    if (!FitsMerged(target->customProperties, props, kMaxPlayerPropertyBytes, "player properties"))
+        return false;
     return Queue(proto::SetPlayerProps{actorNumber, props});
 }
 
@@ -949,6 +1025,8 @@ void Client::CheckSceneSync() {
 
 std::vector<int> Client::AllocateViewIds(int count) {
     std::vector<int> ids;
+    // The actor number is held to kMaxActorNumber, so the last id still fits an int.
+    if (localActor_ < 0 || localActor_ > kMaxActorNumber) return ids;
     int base = localActor_ * kViewIdsPerActor;
     for (int tries = 0; tries < kViewIdsPerActor - 1 && static_cast<int>(ids.size()) < count;
          ++tries) {
@@ -1107,8 +1185,8 @@ bool Client::Rpc(int viewId, const std::string& method, RpcTarget target, Args a
         log_.Warning(std::string(kTag) + "the call \"" + method + "\" was not sent: not in a room");
         return false;
     }
-    if (viewId <= 0 || method.empty() || method.size() > kMaxNameBytes || args.size() > kMaxArgs) {
-        log_.Error(std::string(kTag) + "the call \"" + method + "\" has bad arguments");
+    if (std::string why = CheckRequest(proto::Rpc{viewId, method, args, target}, 0); !why.empty()) {
+        log_.Error(std::string(kTag) + "the call \"" + method + "\" has bad arguments: " + why);
         return false;
     }
     bool local = target == RpcTarget::All || target == RpcTarget::AllBuffered ||

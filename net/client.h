@@ -98,6 +98,10 @@ public:
     bool RejoinRoom(const std::string& name);
     // becomeInactive: stay an inactive member, rejoinable for the room's player time-to-live.
     bool LeaveRoom(bool becomeInactive = true);
+    // Gives up waiting for the answer to a create, join or rejoin that the server has not
+    // answered: the client is back where it was, and should the answer still come, a room it
+    // grants is left at once. False when no such request is under way.
+    bool AbandonJoin();
     bool InRoom() const { return room_.has_value(); }
     const Room* CurrentRoom() const { return room_ ? &*room_ : nullptr; }
     // The local player: inside a room its room record, before joining the record that the
@@ -228,6 +232,10 @@ private:
     void On(proto::StreamEvent& m);
     void On(proto::InstantiateEvt& m);
     void On(proto::DestroyEvt& m);
+    void On(proto::RoomPlayers& m);
+    // Refuses (with a log line) a change that would take a set of properties over `total`.
+    bool FitsMerged(const Properties& current, const Properties& change, size_t total,
+                    const char* what);
 
     void LeaveRoomLocally();  // forgets the room and its objects, fires OnLeftRoom
     void DeliverCall(RemoteCall call);
@@ -262,6 +270,11 @@ private:
     std::string pendingRejoin_;
     std::string lastRoomName_;
     bool joinFromLobby_ = false;
+    // Answers still to come for requests given up by AbandonJoin; the server answers every
+    // create, join and rejoin once, in order, so the next ones to arrive are theirs.
+    int abandonedAnswers_ = 0;
+    // Players of the room being joined that came ahead of the join answer.
+    std::vector<proto::PlayerRecord> joiningPlayers_;
 
     double now_ = 0;
     double timeOffset_ = 0;

@@ -73,7 +73,49 @@ struct EnetServerHost::Impl {
     ConnId next = 0;
     std::uint16_t port = 0;
     std::uint32_t timeoutMin = 0, timeoutMax = 0;  // 0: ENet's defaults
+    size_t maxPerAddress = 0;
+    // Bytes handed to ENet for each connection and not yet freed by it (sent and, on the
+    // reliable channel, acknowledged).
+    std::unordered_map<ConnId, size_t> queued;
+    // Connections closed at once by Abort, whose end the server still has to hear.
+    std::vector<ConnId> aborted;
+    double lastRefusalLog = -1e9;
+    std::uint64_t refusedSinceLog = 0;
+
+    bool AddressFull(const ENetAddress& a) const {
+        if (maxPerAddress == 0) return false;
+        size_t n = 0;
+        for (const auto& [id, peer] : peers)
+            if (peer->address.host == a.host) ++n;
+        return n >= maxPerAddress;
+    }
+    void TellAborted() {
+        std::vector<ConnId> ended;
+        ended.swap(aborted);
+        for (ConnId id : ended)
+            if (server) server->OnDisconnect(id);
+    }
 };
+
+namespace {
+
+// Counts a packet's bytes against its connection until ENet frees it.
+struct PacketTag {
+    EnetServerHost::Impl* impl;
+    ConnId conn;
+    size_t bytes;
+};
+
+extern "C" void OnPacketFreed(ENetPacket* packet) {
+    auto* tag = static_cast<PacketTag*>(packet->userData);
+    if (!tag) return;
+    packet->userData = nullptr;
+    auto it = tag->impl->queued.find(tag->conn);
+    if (it != tag->impl->queued.end()) it->second -= std::min(it->second, tag->bytes);
+    delete tag;
+}
+
+}  // namespace
 
 EnetServerHost::EnetServerHost(engine::Log& log) : impl_(std::make_unique<Impl>(log)) {}
 
@@ -126,6 +168,10 @@ void EnetServerHost::SetPeerTimeout(std::uint32_t minimumMs, std::uint32_t maxim
     impl_->timeoutMax = std::max(minimumMs, maximumMs);
 }
 
+void EnetServerHost::SetMaxConnectionsPerAddress(size_t n) {
+    impl_->maxPerAddress = n;
+}
+
 void EnetServerHost::Service(int timeoutMs) {
     if (!impl_->host) return;
     ENetEvent ev;
@@ -133,6 +179,25 @@ void EnetServerHost::Service(int timeoutMs) {
     while (r > 0) {
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: {
+                if (impl_->AddressFull(ev.peer->address)) {
+                    // One address must not take the places of everybody else.
+                    ev.peer->data = nullptr;
+                    enet_peer_disconnect_now(ev.peer, kServerDropCode);
+                    ++impl_->refusedSinceLog;
+                    double now = SteadySeconds();
+                    if (now - impl_->lastRefusalLog >= 10.0) {
+                        char ip[64] = "?";
+                        enet_address_get_host_ip(&ev.peer->address, ip, sizeof ip);
+                        impl_->log.Warning("Room server: refused " +
+                                           std::to_string(impl_->refusedSinceLog) +
+                                           " connection(s) past the limit of " +
+                                           std::to_string(impl_->maxPerAddress) +
+                                           " per address (last from " + ip + ")");
+                        impl_->lastRefusalLog = now;
+                        impl_->refusedSinceLog = 0;
+                    }
+                    break;
+                }
                 ConnId id = ++impl_->next;
                 ev.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
                 impl_->peers[id] = ev.peer;
@@ -157,6 +222,7 @@ void EnetServerHost::Service(int timeoutMs) {
                 ev.peer->data = nullptr;
                 if (id != 0) {
                     impl_->peers.erase(id);
+                    impl_->queued.erase(id);
                     if (impl_->server) impl_->server->OnDisconnect(id);
                 }
                 break;
@@ -167,7 +233,9 @@ void EnetServerHost::Service(int timeoutMs) {
         r = enet_host_service(impl_->host, &ev, 0);
     }
     if (r < 0) impl_->log.Warning("Room server: the UDP socket reported an error");
+    impl_->TellAborted();
     if (impl_->server) impl_->server->Tick();
+    impl_->TellAborted();
     enet_host_flush(impl_->host);
 }
 
@@ -179,6 +247,7 @@ void EnetServerHost::Stop() {
         if (impl_->server) impl_->server->OnDisconnect(id);
     }
     impl_->peers.clear();
+    impl_->aborted.clear();
     enet_host_flush(impl_->host);
     enet_host_destroy(impl_->host);
     impl_->host = nullptr;
@@ -191,7 +260,27 @@ void EnetServerHost::Send(ConnId conn, Channel channel, std::span<const std::uin
     ENetPacket* packet =
         enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (!packet) return;
+    packet->userData = new PacketTag{impl_.get(), conn, bytes.size()};
+    packet->freeCallback = OnPacketFreed;
+    impl_->queued[conn] += bytes.size();
     if (enet_peer_send(it->second, reliable ? 0 : 1, packet) < 0) enet_packet_destroy(packet);
+}
+
+size_t EnetServerHost::QueuedBytes(ConnId conn) const {
+    auto it = impl_->queued.find(conn);
+    return it == impl_->queued.end() ? 0 : it->second;
+}
+
+void EnetServerHost::Abort(ConnId conn) {
+    auto it = impl_->peers.find(conn);
+    if (it == impl_->peers.end()) return;
+    ENetPeer* peer = it->second;
+    peer->data = nullptr;
+    impl_->peers.erase(it);
+    // Frees what is queued for it at once; ENet reports no event for this end.
+    enet_peer_disconnect_now(peer, kServerDropCode);
+    impl_->queued.erase(conn);
+    impl_->aborted.push_back(conn);
 }
 
 void EnetServerHost::Drop(ConnId conn) {

@@ -30,6 +30,9 @@ public:
     // How long a silent connection lives before the server drops it (ENet's peer time-out,
     // between the two bounds depending on the round trip). Applies to later connections.
     void SetPeerTimeout(std::uint32_t minimumMs, std::uint32_t maximumMs);
+    // At most this many connections from one address at once (0: no limit); a connection
+    // past it is closed as it arrives, before the server hears of it.
+    void SetMaxConnectionsPerAddress(size_t n);
     // Waits up to `timeoutMs` for traffic, hands all that arrived to the server, ticks it and
     // sends what it answered.
     void Service(int timeoutMs);
@@ -38,9 +41,12 @@ public:
 
     void Send(ConnId conn, Channel channel, std::span<const std::uint8_t> bytes) override;
     void Drop(ConnId conn) override;
+    void Abort(ConnId conn) override;
+    size_t QueuedBytes(ConnId conn) const override;
+
+    struct Impl;  // in the source file
 
 private:
-    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -38,6 +38,12 @@ inline constexpr int PasswordRefused = 32700;
 inline constexpr int RejoinDenied = 32701;
 // The server holds too many rooms to create another.
 inline constexpr int ServerFull = 32702;
+// The request breaks one of the service's limits (too long, too big, too many; limits.h), or
+// the room keeps no more for later joiners.
+inline constexpr int LimitExceeded = 32703;
+// Too many wrong passwords were tried from this connection or for this room of late; the
+// password was not checked. Try again in a few seconds.
+inline constexpr int TooManyPasswordTries = 32704;
 }  // namespace ErrorCode
 
 // True exactly for the server's refusal of a wrong room password.

@@ -64,6 +64,8 @@ struct InProcessNetwork::Impl : ServerLink {
 
     void Send(ConnId conn, Channel channel, std::span<const std::uint8_t> bytes) override;
     void Drop(ConnId conn) override;
+    void Abort(ConnId conn) override;
+    size_t QueuedBytes(ConnId conn) const override;
     void Pump();
 };
 
@@ -132,6 +134,7 @@ public:
                     e.cause = p.cause;
                     break;
                 case Packet::Kind::Data:
+                    queuedBytes_ -= std::min(queuedBytes_, p.data.size());
                     e.kind = LinkEvent::Kind::Data;
                     e.channel = p.channel;
                     e.data = std::move(p.data);
@@ -144,14 +147,18 @@ public:
 
     // From the network's side.
     void Deliver(double due, Packet p) {
+        if (p.kind == Packet::Kind::Data) queuedBytes_ += p.data.size();
         inbox_.emplace(std::make_pair(due, ++net_->order), std::move(p));
     }
+    // What the server sent that this end has not polled yet.
+    size_t queuedBytes() const { return queuedBytes_; }
     // Ends the connection: what is still on the way is lost, then the link reports `cause`.
     void Close(DisconnectCause cause, double due) {
         net_->links.erase(conn_);
         conn_ = 0;
         std::erase_if(inbox_,
                       [](const auto& kv) { return kv.second.kind != Packet::Kind::Disconnect; });
+        queuedBytes_ = 0;
         Packet p;
         p.kind = Packet::Kind::Disconnect;
         p.cause = cause;
@@ -174,6 +181,7 @@ private:
     std::shared_ptr<InProcessNetwork::Impl> net_;
     ConnId conn_ = 0;
     Queue inbox_;
+    size_t queuedBytes_ = 0;
 };
 
 }  // namespace
@@ -201,6 +209,20 @@ void InProcessNetwork::Impl::Drop(ConnId conn) {
     p.kind = Packet::Kind::Disconnect;
     p.conn = conn;
     PushUp(now, std::move(p));
+}
+
+void InProcessNetwork::Impl::Abort(ConnId conn) {
+    auto it = links.find(conn);
+    if (it != links.end()) it->second->Close(DisconnectCause::DisconnectByServerLogic, now);
+    Packet p;
+    p.kind = Packet::Kind::Disconnect;
+    p.conn = conn;
+    PushUp(now, std::move(p));
+}
+
+size_t InProcessNetwork::Impl::QueuedBytes(ConnId conn) const {
+    auto it = links.find(conn);
+    return it == links.end() ? 0 : it->second->queuedBytes();
 }
 
 void InProcessNetwork::Impl::Pump() {

@@ -230,11 +230,16 @@ struct InstantiateEvt {
 struct DestroyEvt {
     std::vector<std::int32_t> viewIds;
 };
+// Players of the room being joined that did not fit into the join answer; sent just before it.
+struct RoomPlayers {
+    std::vector<PlayerRecord> players;
+};
 
 using ServerMessage =
     std::variant<Welcome, Refused, Pong, LobbyJoined, LobbyLeft, RoomList, Joined, OpFailed, Left,
                  PlayerJoined, PlayerLeft, MasterChanged, RoomPropsChanged, PlayerPropsChanged,
-                 NickChanged, RoomFlagsChanged, RpcEvent, StreamEvent, InstantiateEvt, DestroyEvt>;
+                 NickChanged, RoomFlagsChanged, RpcEvent, StreamEvent, InstantiateEvt, DestroyEvt,
+                 RoomPlayers>;
 
 // ---- field lists ----
 
@@ -398,6 +403,10 @@ void Fields(A& a, InstantiateEvt& m) {
 template <class A>
 void Fields(A& a, DestroyEvt& m) {
     a(m.viewIds);
+}
+template <class A>
+void Fields(A& a, RoomPlayers& m) {
+    a(m.players);
 }
 
 }  // namespace net::proto

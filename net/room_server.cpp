@@ -4,16 +4,15 @@
 #include <cstdio>
 #include <random>
 
+#include "net/request_check.h"
+
 namespace net {
 
 namespace {
 
 constexpr const char* kTag = "Room server: ";
-constexpr size_t kMaxRegionBytes = 16;
-constexpr size_t kMaxPathBytes = 256;
-constexpr size_t kMaxViewsPerObject = 32;
-constexpr size_t kMaxPasswordBytes = 128;
 constexpr int kMaxTtlMs = 24 * 3600 * 1000;
+constexpr double kLogWindow = 10.0;
 
 std::string RoomKey(const std::string& region, const std::string& name) {
     return region + '\x1f' + name;
@@ -38,9 +37,29 @@ bool SameSecret(const std::string& a, const std::string& b) {
     return diff == 0;
 }
 
-std::string Truncated(std::string s, size_t max) {
-    if (s.size() > max) s.resize(max);
-    return s;
+template <class M>
+constexpr size_t KindOf() {
+    return proto::IndexOf<M, proto::ClientMessage>::value;
+}
+
+// Splits items into groups whose encoding stays within `budget` bytes (one item per group at
+// least).
+template <class T>
+std::vector<std::vector<T>> SplitBySize(std::vector<T> items, size_t budget) {
+    std::vector<std::vector<T>> groups(1);
+    size_t used = 0;
+    for (auto& item : items) {
+        Writer w;
+        w(item);
+        size_t n = w.bytes().size();
+        if (!groups.back().empty() && used + n > budget) {
+            groups.emplace_back();
+            used = 0;
+        }
+        used += n;
+        groups.back().push_back(std::move(item));
+    }
+    return groups;
 }
 
 }  // namespace
@@ -58,6 +77,8 @@ RoomServer::RoomServer(engine::Log& log, std::function<double()> clock, Options 
         options_.defaultRegion = "eu";
     }
     options_.maxPlayersCap = std::clamp(options_.maxPlayersCap, 1, 255);
+    options_.maxActorNumber = std::clamp(options_.maxActorNumber, 1, kMaxActorNumber);
+    options_.maxEmptyRoomTtlMs = std::clamp(options_.maxEmptyRoomTtlMs, 0, kMaxTtlMs);
 }
 
 RoomServer::~RoomServer() = default;
@@ -66,8 +87,62 @@ RoomServer::~RoomServer() = default;
 
 void RoomServer::SendBytes(ConnId conn, Channel ch, const Bytes& bytes) {
     if (!link_) return;
+    auto peer = peers_.find(conn);
+    if (peer != peers_.end()) {
+        if (peer->second.closing) return;
+        // A peer that does not read what it asks for must not make the server hold it all.
+        if (link_->QueuedBytes(conn) + bytes.size() > options_.maxQueuedBytesPerConnection) {
+            LogRefusal(queueLog_, "dropped connection " + std::to_string(conn) + ": over " +
+                                      std::to_string(options_.maxQueuedBytesPerConnection) +
+                                      " bytes sent to it are unread");
+            peer->second.closing = true;
+            link_->Abort(conn);
+            return;
+        }
+    }
     stats_.bytesOut += bytes.size();
     link_->Send(conn, ch, bytes);
+}
+
+void RoomServer::LogRefusal(LogBudget& b, const std::string& line) {
+    double now = Now();
+    if (b.windowStart < 0 || now - b.windowStart >= kLogWindow) {
+        if (b.skipped > 0)
+            log_.Warning(std::string(kTag) + std::to_string(b.skipped) + " more " + b.what +
+                         " were not logged");
+        b.windowStart = now;
+        b.logged = 0;
+        b.skipped = 0;
+    }
+    if (b.logged < options_.maxLoggedRefusalsPerWindow) {
+        ++b.logged;
+        log_.Warning(std::string(kTag) + line);
+    } else {
+        ++b.skipped;
+    }
+}
+
+bool RoomServer::TryAvailable(Bucket& b, double burst, double perSecond) {
+    double now = Now();
+    if (b.tokens < 0) {
+        b.tokens = burst;
+        b.at = now;
+    }
+    b.tokens = std::min(burst, b.tokens + std::max(0.0, now - b.at) * perSecond);
+    b.at = now;
+    return b.tokens >= 1;
+}
+
+void RoomServer::RefuseRequest(Peer& p, size_t kind, const std::string& why) {
+    using proto::FailedOp;
+    Fault(p, "refused a request: " + why);
+    FailedOp op = kind == KindOf<proto::CreateRoom>()   ? FailedOp::Create
+                  : kind == KindOf<proto::JoinRoom>()   ? FailedOp::Join
+                  : kind == KindOf<proto::RejoinRoom>() ? FailedOp::Rejoin
+                                                        : FailedOp::Other;
+    // The stream is lossy and frequent: a refused record is not worth an answer.
+    if (kind == KindOf<proto::Stream>()) return;
+    Fail(p, op, ErrorCode::LimitExceeded, "Request refused: " + why + ".");
 }
 
 void RoomServer::Broadcast(ServerRoom& room, const Bytes& bytes, int exceptActor, Channel ch) {
@@ -101,6 +176,7 @@ void RoomServer::Fail(Peer& peer, proto::FailedOp op, int code, const std::strin
 void RoomServer::OnConnect(ConnId conn) {
     Peer p;
     p.id = conn;
+    p.connectedAt = Now();
     peers_[conn] = p;
 }
 
@@ -125,10 +201,21 @@ void RoomServer::OnMessage(ConnId conn, Channel channel, std::span<const std::ui
     if (!proto::Decode(bytes, msg, error)) {
         ++stats_.malformedDropped;
         Fault(p, "dropped a malformed message (" + error + ")");
+        // A room request is answered all the same, so that its sender does not wait for ever.
+        size_t kind = bytes.empty() ? 0 : bytes[0];
+        if (p.hello && (kind == KindOf<proto::CreateRoom>() || kind == KindOf<proto::JoinRoom>() ||
+                        kind == KindOf<proto::RejoinRoom>()))
+            RefuseRequest(p, kind, "malformed request");
         return;
     }
     if (!p.hello && !std::holds_alternative<proto::Hello>(msg)) {
         Fault(p, "dropped a message sent before the hello");
+        return;
+    }
+    std::string why;
+    std::visit([&](const auto& m) { why = CheckRequest(m, bytes.size()); }, msg);
+    if (!why.empty() && !std::holds_alternative<proto::Hello>(msg)) {
+        RefuseRequest(p, msg.index(), why);
         return;
     }
     std::visit([this, &p](auto& m) { Handle(p, m); }, msg);
@@ -171,7 +258,7 @@ void RoomServer::Handle(Peer& p, proto::Hello& m) {
     }
     p.hello = true;
     p.userId = m.userId;
-    p.nick = Truncated(m.nick, kMaxNameBytes);
+    p.nick = CutUtf8(m.nick, kMaxNickBytes);
     p.region = region;
     // An identity is kept only when this server issued it to this user id; anything else gets
     // a fresh one, so naming somebody's published user id gains nothing.
@@ -185,7 +272,7 @@ void RoomServer::Handle(Peer& p, proto::Ping& m) {
 }
 
 void RoomServer::Handle(Peer& p, proto::SetNick& m) {
-    p.nick = Truncated(m.nick, kMaxNameBytes);
+    p.nick = CutUtf8(m.nick, kMaxNickBytes);
     if (!p.room) return;
     auto it = p.room->actors.find(p.actor);
     if (it == p.room->actors.end()) return;
@@ -233,11 +320,21 @@ void RoomServer::FlushLobby() {
                 list.rooms.push_back(gone);
             }
         }
-        Bytes bytes = proto::Encode(list);
-        for (ConnId c : lobby->second)
-            SendBytes(c, Channel::Reliable, bytes);
+        SendRoomList({lobby->second.begin(), lobby->second.end()}, false, std::move(list.rooms));
     }
     dirtyRooms_.clear();
+}
+
+void RoomServer::SendRoomList(const std::vector<ConnId>& to, bool full,
+                              std::vector<RoomInfo> rooms) {
+    static const size_t budget = kMaxMessageBytes - proto::Encode(proto::RoomList{}).size();
+    bool first = true;
+    for (auto& group : SplitBySize(std::move(rooms), budget)) {
+        Bytes bytes = proto::Encode(proto::RoomList{full && first, std::move(group)});
+        first = false;
+        for (ConnId c : to)
+            SendBytes(c, Channel::Reliable, bytes);
+    }
 }
 
 void RoomServer::Handle(Peer& p, proto::JoinLobby&) {
@@ -249,14 +346,16 @@ void RoomServer::Handle(Peer& p, proto::JoinLobby&) {
     p.inLobby = true;
     lobbies_[p.region].insert(p.id);
     Send(p.id, proto::LobbyJoined{});
-    proto::RoomList list;
-    list.full = true;
+    std::vector<RoomInfo> rooms;
     for (const auto& [key, room] : rooms_)
         if (room->region == p.region && room->options.isOpen && room->options.isVisible)
-            list.rooms.push_back(Info(*room));
-    std::sort(list.rooms.begin(), list.rooms.end(),
+            rooms.push_back(Info(*room));
+    std::sort(rooms.begin(), rooms.end(),
               [](const RoomInfo& a, const RoomInfo& b) { return a.name < b.name; });
-    Send(p.id, list);
+    // Bounded, so that a lobby entry costs the server and the client a bounded amount; the
+    // changes that follow still name every room that changes.
+    if (rooms.size() > options_.maxListedRooms) rooms.resize(options_.maxListedRooms);
+    SendRoomList({p.id}, true, std::move(rooms));
 }
 
 void RoomServer::LeaveLobbyQuietly(Peer& p) {
@@ -300,6 +399,12 @@ void RoomServer::StripSecretPlayerProps(Peer& p, Properties& props, bool self) {
 void RoomServer::StripServerRoomProps(Peer& p, Properties& props) {
     if (props.erase(Keys::Password)) Fault(p, "refused to store a room password as a property");
     if (props.erase(Keys::HasPassword)) Fault(p, "ignored a change of the server's HasPassword");
+    // The room's level takes every member with scene sync along: only the master moves it.
+    if (!IsMaster(p) && props.erase(Keys::Level)) {
+        Fault(p, "refused the room's level from a client that is not the master");
+        Fail(p, proto::FailedOp::Other, ErrorCode::InvalidOperation,
+             "Only the master client sets the room's level.");
+    }
 }
 
 proto::PlayerRecord RoomServer::Record(const ServerRoom& room, const Actor& a) const {
@@ -349,12 +454,29 @@ void RoomServer::EnterRoom(Peer& p, ServerRoom& room, Actor& actor, bool created
     j.rejoined = rejoined;
     j.actor = actor.number;
     j.room = Snapshot(room);
+    j.serverTime = Now();
+    // The answer must fit a client's limit: players that do not fit go ahead of it.
+    size_t answerBytes = proto::Encode(j).size();
+    size_t budget = answerBytes < kMaxMessageBytes ? kMaxMessageBytes - answerBytes : 0;
+    std::vector<proto::PlayerRecord> ahead;
+    size_t used = 0;
     for (const auto& [n, a] : room.actors) {
         proto::PlayerRecord r = Record(room, a);
         if (n == actor.number) r.userId = a.userId;  // one always knows one's own id
-        j.players.push_back(std::move(r));
+        Writer w;
+        w(r);
+        if (used + w.bytes().size() <= budget) {
+            used += w.bytes().size();
+            j.players.push_back(std::move(r));
+        } else {
+            ahead.push_back(std::move(r));
+        }
     }
-    j.serverTime = Now();
+    static const size_t playersBudget =
+        kMaxMessageBytes - proto::Encode(proto::RoomPlayers{}).size();
+    if (!ahead.empty())
+        for (auto& group : SplitBySize(std::move(ahead), playersBudget))
+            Send(p.id, proto::RoomPlayers{std::move(group)});
     Send(p.id, j);
     // Kept calls and instantiations, in the order they were made.
     for (const auto& c : room.cache)
@@ -368,10 +490,6 @@ void RoomServer::Handle(Peer& p, proto::CreateRoom& m) {
     using proto::FailedOp;
     if (p.room) {
         Fail(p, FailedOp::Create, ErrorCode::InvalidOperation, "Already in a room.");
-        return;
-    }
-    if (m.name.size() > kMaxNameBytes) {
-        Fail(p, FailedOp::Create, ErrorCode::InvalidOperation, "Room name too long.");
         return;
     }
     std::string name = m.name.empty() ? UniqueRoomName(p.region) : m.name;
@@ -394,7 +512,8 @@ void RoomServer::Handle(Peer& p, proto::CreateRoom& m) {
     o = std::move(m.options);
     o.maxPlayers = std::clamp(o.maxPlayers, 0, options_.maxPlayersCap);
     o.playerTtl = std::clamp(o.playerTtl, -1, kMaxTtlMs);
-    o.emptyRoomTtl = std::clamp(o.emptyRoomTtl, 0, kMaxTtlMs);
+    // An empty room stays listed: how long it may stay is the server's to bound.
+    o.emptyRoomTtl = std::clamp(o.emptyRoomTtl, 0, options_.maxEmptyRoomTtlMs);
     // The password is kept apart from everything that members or the lobby can see. A game
     // that passes it as the custom property "Password" gets the same protection.
     std::string password = std::move(o.password);
@@ -466,16 +585,37 @@ void RoomServer::Handle(Peer& p, proto::JoinRoom& m) {
         Fail(p, FailedOp::Join, ErrorCode::GameFull, "Game full.");
         return;
     }
+    // Actor numbers are never given twice in a room, and each makes a range of view ids.
+    if (room.nextActor > options_.maxActorNumber) {
+        Fail(p, FailedOp::Join, ErrorCode::GameFull, "The room has given out all its numbers.");
+        return;
+    }
     std::string typed = std::move(m.password);
     if (auto pw = m.playerProps.find(Keys::Password); pw != m.playerProps.end()) {
         if (typed.empty())
             if (const auto* s = pw->second.As<std::string>()) typed = *s;
         m.playerProps.erase(pw);
     }
-    if (!room.password.empty() && !SameSecret(typed, room.password)) {
-        log_.Info(std::string(kTag) + "refused a wrong password for room \"" + room.name + "\"");
-        Fail(p, FailedOp::Join, ErrorCode::PasswordRefused, "Wrong password.");
-        return;
+    if (!room.password.empty()) {
+        // Guessing is slowed down per connection and per room; a try past either budget is
+        // not even checked.
+        if (!TryAvailable(p.passwordTries, options_.passwordBurst,
+                          options_.passwordTriesPerSecond) ||
+            !TryAvailable(room.passwordTries, options_.roomPasswordBurst,
+                          options_.roomPasswordTriesPerSecond)) {
+            LogRefusal(passwordLog_, "refused a password try for room \"" + room.name +
+                                         "\": too many wrong ones of late");
+            Fail(p, FailedOp::Join, ErrorCode::TooManyPasswordTries,
+                 "Too many wrong passwords; try again in a few seconds.");
+            return;
+        }
+        if (!SameSecret(typed, room.password)) {
+            p.passwordTries.tokens -= 1;
+            room.passwordTries.tokens -= 1;
+            LogRefusal(passwordLog_, "refused a wrong password for room \"" + room.name + "\"");
+            Fail(p, FailedOp::Join, ErrorCode::PasswordRefused, "Wrong password.");
+            return;
+        }
     }
     StripSecretPlayerProps(p, m.playerProps, true);
     Actor a;
@@ -558,7 +698,7 @@ void RoomServer::FinalRemove(ServerRoom& room, int number) {
         for (const auto& [root, views] : room.objects)
             if (OwnerOf(room, root) == number) roots.push_back(root);
         DestroyObjects(room, roots, number);
-        std::erase_if(room.cache, [number](const Cached& c) { return c.sender == number; });
+        Uncache(room, [number](const Cached& c) { return c.sender == number; });
     }
     room.actors.erase(number);
     Broadcast(room, proto::Encode(proto::PlayerLeft{number, false}), number);
@@ -603,6 +743,20 @@ bool RoomServer::RequireRoom(Peer& p, const char* what) {
 void RoomServer::Handle(Peer& p, proto::SetRoomProps& m) {
     if (!RequireRoom(p, "room properties")) return;
     StripServerRoomProps(p, m.props);
+    ServerRoom& room = *p.room;
+    Properties listedNow, listedChange;
+    for (const auto& key : room.lobbyKeys) {
+        if (auto it = room.props.find(key); it != room.props.end()) listedNow.insert(*it);
+        if (auto it = m.props.find(key); it != m.props.end()) listedChange.insert(*it);
+    }
+    if (GrowsPast(room.props, m.props, kMaxRoomPropertyBytes) ||
+        GrowsPast(listedNow, listedChange, kMaxLobbyPropertyBytes)) {
+        Fault(p, "refused room properties over the room's limit");
+        Fail(p, proto::FailedOp::Other, ErrorCode::LimitExceeded,
+             "The room's properties would be over " + std::to_string(kMaxRoomPropertyBytes) +
+                 " bytes (" + std::to_string(kMaxLobbyPropertyBytes) + " listed in the lobby).");
+        return;
+    }
     Properties changed = MergeProperties(p.room->props, m.props);
     if (changed.empty()) return;
     bool listed = std::any_of(changed.begin(), changed.end(), [&](const auto& kv) {
@@ -626,6 +780,13 @@ void RoomServer::Handle(Peer& p, proto::SetPlayerProps& m) {
         return;
     }
     StripSecretPlayerProps(p, m.props, self);
+    if (GrowsPast(it->second.props, m.props, kMaxPlayerPropertyBytes)) {
+        Fault(p, "refused player properties over a player's limit");
+        Fail(p, proto::FailedOp::Other, ErrorCode::LimitExceeded,
+             "The player's properties would be over " + std::to_string(kMaxPlayerPropertyBytes) +
+                 " bytes.");
+        return;
+    }
     Properties changed = MergeProperties(it->second.props, m.props);
     if (changed.empty()) return;
     Broadcast(*p.room,
@@ -683,14 +844,10 @@ int RoomServer::OwnerOf(const ServerRoom& room, int viewId) const {
 
 void RoomServer::Handle(Peer& p, proto::Rpc& m) {
     if (!RequireRoom(p, "a remote call")) return;
-    if (m.method.empty() || m.method.size() > kMaxNameBytes || m.viewId <= 0 ||
-        m.args.size() > kMaxArgs) {
-        Fault(p, "dropped a remote call with a bad view id, method name or argument count");
-        return;
-    }
     ServerRoom& room = *p.room;
     proto::RpcEvent e{p.actor, Now(), m.viewId, std::move(m.method), std::move(m.args)};
     Bytes bytes = proto::Encode(e);
+    if (!Relayable(p, bytes, "a remote call")) return;
     if (m.target == RpcTarget::MasterClient) {
         if (room.master != p.actor) {
             auto it = room.actors.find(room.master);
@@ -701,13 +858,11 @@ void RoomServer::Handle(Peer& p, proto::Rpc& m) {
         return;
     }
     bool kept = m.target == RpcTarget::OthersBuffered || m.target == RpcTarget::AllBuffered;
+    if (kept && !Cacheable(p, room, bytes, "kept call")) return;
     Broadcast(room, bytes, p.actor);
     ++stats_.callsRelayed;
     if (!kept) return;
-    if (room.cache.size() >= options_.maxCachedEventsPerRoom) {
-        Fault(p, "room cache full: a kept call was relayed but not kept");
-        return;
-    }
+    room.cacheBytes += bytes.size();
     room.cache.push_back(Cached{false, p.actor, m.viewId, std::move(bytes)});
 }
 
@@ -734,6 +889,7 @@ void RoomServer::Handle(Peer& p, proto::Stream& m) {
     size_t records = m.records.size();
     proto::StreamEvent e{p.actor, Now(), m.seq, m.reliable, std::move(m.records)};
     Bytes bytes = proto::Encode(e);
+    if (!Relayable(p, bytes, "a stream message")) return;
     Channel ch = m.reliable ? Channel::Reliable : Channel::Unreliable;
     for (auto& [number, a] : room.actors)
         if (a.active && number != p.actor) {
@@ -745,12 +901,8 @@ void RoomServer::Handle(Peer& p, proto::Stream& m) {
 void RoomServer::Handle(Peer& p, proto::Instantiate& m) {
     if (!RequireRoom(p, "an instantiation")) return;
     ServerRoom& room = *p.room;
-    if (m.path.empty() || m.path.size() > kMaxPathBytes || m.viewIds.empty() ||
-        m.viewIds.size() > kMaxViewsPerObject || m.data.size() > kMaxArgs) {
-        Fault(p, "dropped an instantiation with a bad path, view list or data");
-        return;
-    }
-    int lo = p.actor * kViewIdsPerActor + 1, hi = p.actor * kViewIdsPerActor + 999;
+    // Wide enough that no actor number overflows it.
+    std::int64_t lo = std::int64_t{p.actor} * kViewIdsPerActor + 1, hi = lo + kViewIdsPerActor - 2;
     for (size_t i = 0; i < m.viewIds.size(); ++i) {
         int id = m.viewIds[i];
         bool dup = std::find(m.viewIds.begin(), m.viewIds.begin() + static_cast<long>(i), id) !=
@@ -761,18 +913,45 @@ void RoomServer::Handle(Peer& p, proto::Instantiate& m) {
             return;
         }
     }
-    for (int id : m.viewIds)
-        room.viewOwner[id] = p.actor;
-    room.objects[m.viewIds[0]] = m.viewIds;
     proto::InstantiateEvt e{p.actor,    Now(),   std::move(m.path), m.position,
                             m.rotation, m.group, m.viewIds,         std::move(m.data)};
     Bytes bytes = proto::Encode(e);
-    Broadcast(room, bytes, p.actor);
-    if (room.cache.size() >= options_.maxCachedEventsPerRoom) {
-        Fault(p, "room cache full: an instantiation was relayed but not kept");
+    if (!Relayable(p, bytes, "an instantiation") || !Cacheable(p, room, bytes, "instantiation"))
         return;
-    }
+    for (int id : m.viewIds)
+        room.viewOwner[id] = p.actor;
+    room.objects[m.viewIds[0]] = m.viewIds;
+    Broadcast(room, bytes, p.actor);
+    room.cacheBytes += bytes.size();
     room.cache.push_back(Cached{true, p.actor, m.viewIds[0], std::move(bytes)});
+}
+
+bool RoomServer::Relayable(Peer& p, const Bytes& event, const char* what) {
+    if (event.size() <= kMaxMessageBytes) return true;
+    Fault(p, std::string("refused ") + what + " that would be over the limit as relayed");
+    Fail(p, proto::FailedOp::Other, ErrorCode::LimitExceeded,
+         std::string("Refused ") + what + " over " + std::to_string(kMaxMessageBytes) +
+             " bytes as relayed.");
+    return false;
+}
+
+bool RoomServer::Cacheable(Peer& p, const ServerRoom& room, const Bytes& event, const char* what) {
+    if (room.cache.size() < options_.maxCachedEventsPerRoom &&
+        room.cacheBytes + event.size() <= options_.maxCachedBytesPerRoom)
+        return true;
+    Fault(p, std::string("refused a ") + what + ": the room keeps no more for later joiners");
+    Fail(p, proto::FailedOp::Other, ErrorCode::LimitExceeded,
+         std::string("Refused a ") + what + ": the room keeps no more for later joiners (" +
+             std::to_string(options_.maxCachedEventsPerRoom) + " events, " +
+             std::to_string(options_.maxCachedBytesPerRoom) + " bytes).");
+    return false;
+}
+
+void RoomServer::Uncache(ServerRoom& room, const std::function<bool(const Cached&)>& pred) {
+    std::erase_if(room.cache, pred);
+    room.cacheBytes = 0;
+    for (const auto& c : room.cache)
+        room.cacheBytes += c.bytes.size();
 }
 
 void RoomServer::DestroyObjects(ServerRoom& room, const std::vector<int>& roots, int exceptActor) {
@@ -782,7 +961,7 @@ void RoomServer::DestroyObjects(ServerRoom& room, const std::vector<int>& roots,
         auto obj = room.objects.find(root);
         if (obj == room.objects.end()) continue;
         const std::vector<std::int32_t> views = obj->second;
-        std::erase_if(room.cache, [&](const Cached& c) {
+        Uncache(room, [&](const Cached& c) {
             if (c.instantiation) return c.viewId == root;
             return std::find(views.begin(), views.end(), c.viewId) != views.end();
         });
@@ -825,8 +1004,23 @@ void RoomServer::Handle(Peer& p, proto::DestroyPlayerObjects& m) {
 
 // ---------------------------------------------------------------- time
 
+void RoomServer::DropUnhelloed() {
+    double now = Now();
+    std::vector<ConnId> late;
+    for (const auto& [id, peer] : peers_)
+        if (!peer.hello && !peer.closing && now - peer.connectedAt >= options_.helloTimeout)
+            late.push_back(id);
+    for (ConnId id : late) {
+        LogRefusal(helloLog_, "dropped connection " + std::to_string(id) + ": no hello within " +
+                                  std::to_string(options_.helloTimeout) + " s");
+        peers_[id].closing = true;
+        if (link_) link_->Drop(id);
+    }
+}
+
 void RoomServer::Tick() {
     double now = Now();
+    DropUnhelloed();
     std::vector<ServerRoom*> rooms;
     rooms.reserve(rooms_.size());
     for (auto& [key, room] : rooms_)

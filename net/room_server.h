@@ -21,13 +21,37 @@ namespace net {
 
 class RoomServer {
 public:
+    // What the server holds and how far it trusts a connection. The defaults let full rooms of
+    // the game play (8 players, tuning records, chat and doors) with room to spare.
     struct Options {
         std::string defaultRegion = "eu";
         int maxPlayersCap = 255;  // a room's maximum players never exceeds this (0 asks for it)
         size_t maxRooms = 20000;
+        // The full room list a lobby entry gets holds at most this many rooms (by name).
+        size_t maxListedRooms = 500;
+        // The longest a room may stay open without players (a client asks for less or none).
+        int maxEmptyRoomTtlMs = 30000;
+        // What a room keeps for later joiners (kept calls and instantiations); past either
+        // bound, further ones are refused.
         size_t maxCachedEventsPerRoom = 4096;
+        size_t maxCachedBytesPerRoom = 1024 * 1024;
+        // A connection that leaves this much of what was sent to it unread is dropped.
+        size_t maxQueuedBytesPerConnection = 4 * 1024 * 1024;
+        // A connection that has not said hello within this many seconds is dropped.
+        double helloTimeout = 5.0;
+        // Actor numbers a room gives out (joins past it are refused); at most kMaxActorNumber.
+        int maxActorNumber = kMaxActorNumber;
+        // Wrong passwords: a connection may try `passwordBurst` at once and then one more per
+        // 1 / passwordTriesPerSecond seconds; a room takes the same from all its guessers
+        // together. A try past either is refused without being checked.
+        double passwordBurst = 5;
+        double passwordTriesPerSecond = 1;
+        double roomPasswordBurst = 20;
+        double roomPasswordTriesPerSecond = 5;
         size_t maxIssuedTokens = 200000;
         int maxLoggedFaultsPerConnection = 10;
+        // Lines of each kind of refusal logged per 10 s window (the rest are counted).
+        int maxLoggedRefusalsPerWindow = 5;
     };
 
     struct Stats {
@@ -66,6 +90,18 @@ public:
     size_t CachedEventCount(const std::string& region, const std::string& name) const;
 
 private:
+    // A budget of tries that refills over time.
+    struct Bucket {
+        double tokens = -1;  // not started
+        double at = 0;
+    };
+    // A kind of log line that is written at most a few times per window, the rest counted.
+    struct LogBudget {
+        const char* what = "";
+        double windowStart = -1;
+        int logged = 0;
+        int skipped = 0;
+    };
     struct Actor {
         int number = 0;
         std::string userId;
@@ -93,6 +129,8 @@ private:
         int nextActor = 1;
         int master = 0;
         std::vector<Cached> cache;
+        size_t cacheBytes = 0;
+        Bucket passwordTries;
         std::unordered_map<int, int> viewOwner;            // view id -> actor
         std::map<int, std::vector<std::int32_t>> objects;  // root view id -> its view ids
         double emptySince = -1;
@@ -106,6 +144,8 @@ private:
         ServerRoom* room = nullptr;
         int actor = 0;
         int faultsLogged = 0;
+        double connectedAt = 0;
+        Bucket passwordTries;
     };
 
     template <class M>
@@ -119,6 +159,17 @@ private:
     void Fault(Peer& peer, const std::string& what);
     void Refuse(Peer& peer, DisconnectCause cause, const std::string& message);
     void Fail(Peer& peer, proto::FailedOp op, int code, const std::string& message);
+    // Logs a refusal of a kind through its budget.
+    void LogRefusal(LogBudget& budget, const std::string& line);
+    bool TryAvailable(Bucket& b, double burst, double perSecond);
+    void RefuseRequest(Peer& p, size_t kind, const std::string& why);
+    // False (with a log line and a failure for the sender) when a relayed event would not fit.
+    bool Relayable(Peer& p, const Bytes& event, const char* what);
+    bool Cacheable(Peer& p, const ServerRoom& room, const Bytes& event, const char* what);
+    void Uncache(ServerRoom& room, const std::function<bool(const Cached&)>& pred);
+    // The room list in messages that each fit a client's limit; the first says `full`.
+    void SendRoomList(const std::vector<ConnId>& to, bool full, std::vector<RoomInfo> rooms);
+    void DropUnhelloed();
 
     void Handle(Peer& p, proto::Hello& m);
     void Handle(Peer& p, proto::Ping& m);
@@ -172,6 +223,9 @@ private:
     std::unordered_map<std::string, std::string> issued_;      // token -> user id
     std::deque<std::string> issuedOrder_;
     std::uint64_t nameCounter_ = 0;
+    LogBudget passwordLog_{"refused passwords"};
+    LogBudget helloLog_{"connections dropped without a hello"};
+    LogBudget queueLog_{"connections dropped for unread output"};
 };
 
 }  // namespace net

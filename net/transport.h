@@ -52,6 +52,14 @@ public:
     virtual void Send(ConnId conn, Channel channel, std::span<const std::uint8_t> bytes) = 0;
     // Closes a connection from the server side, after what was sent to it so far.
     virtual void Drop(ConnId conn) = 0;
+    // Closes a connection at once, throwing away what is still queued for it. The server hears
+    // of the end later (never inside this call).
+    virtual void Abort(ConnId conn) { Drop(conn); }
+    // Bytes sent to a connection that it has not yet taken in (0 when the transport can't tell).
+    virtual size_t QueuedBytes(ConnId conn) const {
+        (void)conn;
+        return 0;
+    }
 };
 
 }  // namespace net

@@ -7,6 +7,7 @@
 
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
+#include "net/limits.h"
 #include "net/value.h"
 
 namespace net {
@@ -151,8 +152,8 @@ struct LevelRef {
     bool operator==(const LevelRef&) const = default;
 };
 
-// View ids below this belong to scene objects (owned by the room, driven by its master client);
-// each actor's instantiated views take ids actor * kViewIdsPerActor + 1 .. + 999.
-inline constexpr int kViewIdsPerActor = 1000;
+// View ids below kViewIdsPerActor (limits.h) belong to scene objects (owned by the room,
+// driven by its master client); each actor's instantiated views take ids
+// actor * kViewIdsPerActor + 1 .. + 999.
 
 }  // namespace net

@@ -10,18 +10,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "net/limits.h"
 #include "net/types.h"
 #include "net/value.h"
 
 namespace net {
-
-// Limits of what one message may carry.
-inline constexpr size_t kMaxMessageBytes = 64 * 1024;
-inline constexpr size_t kMaxStringBytes = 16 * 1024;
-inline constexpr size_t kMaxArrayItems = 4096;
-inline constexpr size_t kMaxProperties = 256;
-inline constexpr size_t kMaxArgs = 64;
-inline constexpr size_t kMaxNameBytes = 128;  // room names, user ids, method names, keys
 
 // Highest valid value of each enum that travels, so that a reader refuses anything else.
 template <class T>

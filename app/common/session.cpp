@@ -18,6 +18,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scrollbar.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/skidmarks.h"
@@ -25,6 +26,7 @@
 #include "game/cameras/describe.h"
 #include "game/cars/t_rings.h"
 #include "game/cars/tuning_data.h"
+#include "game/interactions/interactions_manager.h"
 #include "game/online/car_nickname_label.h"
 #include "game/online/describe.h"
 #include "net/bridge/local_session.h"
@@ -89,6 +91,7 @@ std::string SessionScriptHelp() {
            "  tap PATH                   press the button at PATH (\"Canvas/Shop/Buy\")\n"
            "  slide PATH VALUE           move the slider at PATH\n"
            "  type PATH TEXT...          type into the input field at PATH and finish editing\n"
+           "  scroll PATH VALUE          drag the scrollbar at PATH to VALUE (0 to 1), let go\n"
            "  axis NAME VALUE            hold an input axis (\"Vertical\", \"Horizontal\", ...)\n"
            "  drive GAS BRAKE STEER SECONDS  drive the active car with these inputs for a while\n"
            "  stick NAME VALUE           hold an on-screen stick's axis (\"Vertical\", \"WW\", "
@@ -99,6 +102,7 @@ std::string SessionScriptHelp() {
            "  show-rooms                 print what the player sees of online play\n"
            "  show-settings              print the engine settings in force (quality, volume...)\n"
            "  ad-watched                 the rewarded video on screen is watched to its end\n"
+           "  show-doors                 print every car's doors, hood and trunk\n"
            "  show-camera                print which camera shows (or photo mode, or the drone)\n"
            "  show-cockpit               print the cockpit preset stored for the current car\n"
            "  say TEXT...                print a line\n";
@@ -382,6 +386,20 @@ bool Session::Execute(const std::string& line) {
         out_ << "[" << current_ << "] type into " << w[1] << ": " << field->displayedText() << "\n";
         return true;
     }
+    if (cmd == "scroll" && w.size() == 3 && ToFloat(w[2], f)) {
+        auto* go = FindPath(world, w[1]);
+        auto* bar = go ? go->GetComponent<engine::Scrollbar>() : nullptr;
+        if (!bar) return Fail("no scrollbar " + w[1]);
+        if (!bar->IsInteractable()) return Fail(w[1] + " cannot be moved now");
+        out_ << "[" << current_ << "] scroll " << w[1] << " to " << w[2] << "\n";
+        // The finger holds the list for a frame at the new place, then lets go.
+        auto& input = engine::Input::Of(world);
+        input.SetMouseButton(0, true);
+        bar->set_value(f);
+        Step();
+        input.SetMouseButton(0, false);
+        return true;
+    }
     if (cmd == "axis" && w.size() == 3 && ToFloat(w[2], f)) {
         engine::Input::Of(world).SetAxis(w[1], f);
         return true;
@@ -439,6 +457,17 @@ bool Session::Execute(const std::string& line) {
             if (label && label->label() && !label->label()->visibleText().empty())
                 out_ << ", name \"" << label->label()->visibleText() << "\"";
             out_ << "\n";
+        }
+        return true;
+    }
+    if (cmd == "show-doors" && w.size() == 1) {
+        for (auto* car : world.FindObjectsOfType<game::InteractionsManager>()) {
+            auto* view = car->GetComponent<net::NetworkView>();
+            std::string whose = !view || view->IsMine()
+                                    ? "your car"
+                                    : "player #" + std::to_string(view->OwnerActorNr()) + "'s car";
+            out_ << "[" << current_ << "] " << whose << ": " << game::DescribeOpeningParts(*car)
+                 << "\n";
         }
         return true;
     }

@@ -193,6 +193,7 @@ GameObject* BuildCarModel(engine::World& w, const CarModelSpec& opts) {
     AddCarEngineSound(w, parts, opts);
     AddCarTyreSmoke(w, parts, opts);
     AddCarNicknameLabel(w, parts, opts);
+    AddCarColourTrim(w, parts, opts);
 
     engine::Resources::Of(w).Register(
         opts.resourcePath.empty() ? "Cars/" + opts.name : opts.resourcePath, root);

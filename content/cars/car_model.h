@@ -9,6 +9,10 @@
 //   Wheels/<FL|FR|RL|RR>/Mount      wheel mount (M4..M7), parent of
 //                        .../Wheel  the wheel object (R0..R3), the slot's visual
 //   Kit/<slot>/<option k>           body-kit option objects with their own body paint
+//   Doors/<DoorFL|DoorFR|Hood|Trunk>  opening parts on hinges (models with opening parts),
+//   Doors/Shell                      renderer of the openings: jambs, bays and the dome light
+//   Trim       renderer, slots: trim, stripe, hub caps (the garage's older colour sets; the
+//              trim's ColorLoader colours the trim)
 // Rims and calipers come from the wheel catalogue: each rim template carries a rim and a second
 // rim slot, the caliper template a caliper slot.
 #include <string>
@@ -37,6 +41,8 @@ struct CarModelSpec {
     engine::Color interiorColor{0.2f, 0.18f, 0.16f, 1.0f};
     bool hasSecondBodyColor = true;
     bool hasInterior = true;
+    // Doors, hood and trunk on hinges (and the has-doors flag on the controller).
+    bool openingParts = true;
     // Body-kit slots: tuning categories 5, 6, ...
     std::vector<BodyKitSlot> bodyKits{{"Spoiler", 3, 0}, {"Bumper", 2, 0}};
     // Wheel placement: half the track (x) and the axle positions (z).
@@ -66,6 +72,11 @@ void BuildWheelsTunings(engine::World& world, const WheelsTuningsSpec& opts = {}
 
 // The car content of a World: the wheel catalogue and the model "Cars/Car0".
 void BuildCars(engine::World& world);
+
+// The trim object under a car's root, its slots, and the colours its colour buttons offer.
+inline constexpr const char* kCarTrimObject = "Trim";
+inline constexpr size_t kTrimSlot = 0, kStripeSlot = 1, kHubSlot = 2;
+const std::vector<engine::Color>& CarTrimColours();
 
 // Shaders of the car's materials; each declares the paint properties with defaults.
 inline constexpr const char* kCarPaintShader = "TuneDrive/CarPaint";

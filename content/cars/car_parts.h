@@ -50,5 +50,7 @@ void AddCarEngineSound(engine::World& w, const CarModelParts& car, const CarMode
 void AddCarTyreSmoke(engine::World& w, const CarModelParts& car, const CarModelSpec& spec);
 // content/cars/car_label.cpp: the nickname label over the car.
 void AddCarNicknameLabel(engine::World& w, const CarModelParts& car, const CarModelSpec& spec);
+// content/cars/car_trim.cpp: the trim that the garage's older colour buttons colour.
+void AddCarColourTrim(engine::World& w, const CarModelParts& car, const CarModelSpec& spec);
 
 }  // namespace content

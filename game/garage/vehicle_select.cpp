@@ -6,6 +6,7 @@
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/vehicle_registry.h"
 #include "game/cars/t_rings.h"
+#include "game/garage/color_stores.h"
 #include "game/garage/garage_keys.h"
 #include "game/garage/main_utility.h"
 
@@ -49,6 +50,7 @@ void VehicleSelect::Awake() {
     if (tMoney) tMoney->UpdateDisplay();
     RefreshLabels();
     RefreshOwnership();
+    ColorSelector::IdOfCar(world()) = ID;
 }
 
 void VehicleSelect::ShowCar(int c) {
@@ -111,6 +113,7 @@ void VehicleSelect::Step(int direction) {
         if (carId >= 0) {
             remapedID = position;
             ID = carId;
+            ColorSelector::IdOfCar(world()) = ID;
         } else {
             world().log().Error("VehicleSelect: the showroom order has no car at position " +
                                 std::to_string(position));

@@ -327,7 +327,7 @@ bool ConnectionManager::CreateRoom(const std::string& roomName, const PropertyTr
     if (!sent)
         ForgetRoomPassword();
     else if (!c.OfflineMode() && !c.InRoom())
-        matchmaking_ = true;
+        StartMatchmaking("Creating a room");
     return sent;
 }
 
@@ -369,7 +369,29 @@ void ConnectionManager::JoinSelectedRoom(const std::string& roomName, const std:
                  "The client cannot join a room now.");
         return;
     }
+    StartMatchmaking("Joining a room");
+}
+
+void ConnectionManager::StartMatchmaking(const char* what) {
     matchmaking_ = true;
+    StartCoroutine(MatchmakingDeadline(++matchmakingGeneration_, what));
+}
+
+engine::Coroutine ConnectionManager::MatchmakingDeadline(unsigned generation, std::string what) {
+    engine::World& w = world();
+    double deadline = w.realtime() + serviceTimeout;
+    engine::WaitUntil answered{[this, generation, &w, deadline] {
+        return !matchmaking_ || matchmakingGeneration_ != generation || w.realtime() >= deadline;
+    }};
+    co_await answered;
+    if (!matchmaking_ || matchmakingGeneration_ != generation) co_return;
+    matchmaking_ = false;
+    awaitingAdmission_ = false;
+    ForgetRoomPassword();
+    // Back in the lobby; should the answer still come, the client leaves that room again.
+    client().AbandonJoin();
+    w.log().Error(what + " failed: the service did not answer in time");
+    HideMenuOverlay();
 }
 
 void ConnectionManager::CheckAdmission() {

@@ -142,6 +142,10 @@ private:
     engine::Coroutine InternetCheck();
     engine::Coroutine SwitchRoutine(std::string region, engine::Ref<engine::GameObject> screen);
     engine::Coroutine ExitRoutine();
+    // A create or join request is under way: it ends as a failure when the service has not
+    // answered within serviceTimeout, like every other wait on the service.
+    void StartMatchmaking(const char* what);
+    engine::Coroutine MatchmakingDeadline(unsigned generation, std::string what);
 
     // Set by the connected-to-master event, cleared by the disconnected and left-room events
     // and by the lobby-entry poll (which may run on a worker).
@@ -159,6 +163,7 @@ private:
     bool awaitingAdmission_ = false;
     // A join or creation request is on its way (a disconnection then ends it as a failure).
     bool matchmaking_ = false;
+    unsigned matchmakingGeneration_ = 0;
     bool exiting_ = false;
     bool switching_ = false;
     bool registered_ = false;

@@ -1,57 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "net/testing/harness.h"
+#include "hostile_fixture.h"
 
 namespace net {
 namespace {
 
 using testing::GameRoomOptions;
 using testing::NetSession;
+using testing::RawPeer;
 using testing::TestPlayer;
 using testing::ViewProbe;
-
-// A hand-driven connection that speaks the wire format directly, as a tampered client would.
-class RawPeer {
-public:
-    RawPeer(NetSession& s, const std::string& userId) : s_(s), link_(s.net.CreateLink()) {
-        link_->Connect("");
-        Await<proto::Welcome>(false);
-        proto::Hello h;
-        h.userId = userId;
-        Send(h);
-        welcome = Await<proto::Welcome>();
-    }
-    template <class M>
-    void Send(const M& m, Channel ch = Channel::Reliable) {
-        SendBytes(proto::Encode(m), ch);
-    }
-    void SendBytes(const Bytes& b, Channel ch = Channel::Reliable) { link_->Send(ch, b); }
-    // Pumps until a message of kind M arrives (keeping everything else in `seen`).
-    template <class M>
-    std::optional<M> Await(bool wantMessage = true) {
-        for (int i = 0; i < 300; ++i) {
-            s_.Step();
-            std::vector<LinkEvent> events;
-            link_->Poll(events);
-            for (auto& e : events) {
-                if (e.kind == LinkEvent::Kind::Connected && !wantMessage) return M{};
-                if (e.kind != LinkEvent::Kind::Data) continue;
-                proto::ServerMessage msg;
-                std::string error;
-                if (!proto::Decode(e.data, msg, error)) continue;
-                if (auto* m = std::get_if<M>(&msg)) return *m;
-                seen.push_back(std::move(msg));
-            }
-        }
-        return std::nullopt;
-    }
-    std::optional<proto::Welcome> welcome;
-    std::vector<proto::ServerMessage> seen;
-
-private:
-    NetSession& s_;
-    std::unique_ptr<ClientLink> link_;
-};
 
 TEST(Robustness, MalformedAndOversizedMessagesAreDroppedAndTheConnectionSurvives) {
     NetSession s;

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cars_fixture.h"
+#include "engine/core/log.h"
+#include "engine/vehicle/car_controller.h"
+#include "engine/vehicle/vehicle_registry.h"
+#include "game/interactions/interactions_manager.h"
+#include "game/interactions/interactive_part.h"
+
+namespace game {
+namespace {
+
+using engine::Quaternion;
+
+// A plain instance of the catalogue's kind of car model: four opening parts (driver's door,
+// front-right door, hood, trunk) and the shell whose slots they switch.
+class Hinges : public testing::CarsFixture {
+protected:
+    InteractionsManager* manager = nullptr;
+    engine::Renderer* shell = nullptr;
+
+    void SetUp() override {
+        CarsFixture::SetUp();
+        T_Rings* car = Spawn();
+        world.Step();
+        manager = car->GetComponent<InteractionsManager>();
+        ASSERT_NE(manager, nullptr);
+        ASSERT_EQ(manager->partCount(), 4);
+        shell = RendererAt(car, "Doors/Shell");
+        ASSERT_NE(shell, nullptr);
+    }
+    HingePart* Part(int i) { return dynamic_cast<HingePart*>(manager->part(i)); }
+    float FromClosed(int i) {
+        return HingeAngle(Part(i)->transform()->localRotation(), Part(i)->closedRotation);
+    }
+    float FromOpened(int i) {
+        return HingeAngle(Part(i)->transform()->localRotation(), Part(i)->openedRotation);
+    }
+    bool SlotShut(int slot) {
+        return Slot(shell, slot) == Part(0)->targetRenderers.at(0).closedMaterial;
+    }
+};
+
+TEST_F(Hinges, TheModelsPartsAreListedInOrderAndStartClosedAndShut) {
+    const char* names[] = {"DoorFL", "DoorFR", "Hood", "Trunk"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(manager->part(i)->gameObject()->name(), names[i]);
+        EXPECT_EQ(manager->part(i)->index, i);
+        EXPECT_EQ(manager->part(i)->manager.get(), manager);
+        EXPECT_EQ(Part(i)->state, 0);
+        EXPECT_TRUE(Part(i)->MaterialEnabled()) << names[i];
+        EXPECT_TRUE(SlotShut(i)) << names[i];
+    }
+    EXPECT_TRUE(manager->GetComponent<engine::CarController>()->hasDoors);
+}
+
+TEST_F(Hinges, SeventyDegreesAtSixtyPerSecondTakeAboutOnePointOneSevenSeconds) {
+    manager->Interact(0);
+    EXPECT_EQ(Part(0)->state, 1);  // at once, before any frame
+    int frames = 0;
+    while (FromOpened(0) > 0.0f && frames < 200) {
+        world.Step(1.0f / 60.0f);
+        ++frames;
+    }
+    // 70 degrees at 1 degree a frame: 70 frames of 1/60 s.
+    EXPECT_NEAR(frames, 70, 1);
+    EXPECT_NEAR(FromClosed(0), 70.0f, 0.05f);
+    EXPECT_EQ(Part(0)->transform()->localRotation(), Part(0)->openedRotation);
+}
+
+TEST_F(Hinges, AToggleHalfWayTurnsBackFromWhereItIs) {
+    manager->Interact(0);
+    world.StepFrames(30);  // 30 degrees open
+    EXPECT_NEAR(FromClosed(0), 30.0f, 0.1f);
+    manager->Interact(0);
+    EXPECT_EQ(Part(0)->state, 0);
+    world.StepFrames(10);
+    EXPECT_NEAR(FromClosed(0), 20.0f, 0.1f);  // back the way it came, not on to open
+    world.StepFrames(25);
+    EXPECT_EQ(FromClosed(0), 0.0f);
+}
+
+TEST_F(Hinges, TheShutMaterialShowsOnlyWithinOneDegreeOfClosed) {
+    engine::MaterialPtr own = Part(0)->targetRenderers.at(0).prevMaterial;
+    ASSERT_NE(own, nullptr);
+    manager->Interact(0);
+    // Leaving: the first frame away from closed puts the opening's own material back.
+    world.Step(1.0f / 120.0f);  // half a degree
+    EXPECT_NEAR(FromClosed(0), 0.5f, 0.01f);
+    EXPECT_TRUE(SlotShut(0));
+    world.Step(1.0f / 60.0f);  // 1.5 degrees
+    EXPECT_FALSE(SlotShut(0));
+    EXPECT_EQ(Slot(shell, 0), own);
+    world.StepFrames(100);
+    // Coming back: shut again on the first frame within a degree, not before.
+    manager->Interact(0);
+    int shutFrames = 0;
+    while (!SlotShut(0) && shutFrames < 400) {
+        float before = FromClosed(0);
+        world.Step(1.0f / 240.0f);  // a quarter degree a frame
+        ++shutFrames;
+        if (SlotShut(0)) {
+            EXPECT_GE(before, 1.0f);
+            EXPECT_LT(FromClosed(0), 1.0f);
+        } else {
+            EXPECT_GE(FromClosed(0), 1.0f);
+        }
+    }
+    EXPECT_TRUE(SlotShut(0));
+    // The other openings never moved and stayed shut throughout.
+    for (int i = 1; i < 4; ++i)
+        EXPECT_TRUE(SlotShut(i)) << i;
+}
+
+TEST_F(Hinges, TheDomeLightIsOffOnlyWhileBothFrontDoorsAreShut) {
+    constexpr int kDome = 4;
+    auto* dome = shell->GetComponent<MultiTargetPaint>();
+    ASSERT_NE(dome, nullptr);
+    ASSERT_EQ(dome->connectedParts.size(), 2u);
+    engine::MaterialPtr off = dome->targetRenderer.closedMaterial;
+    EXPECT_EQ(Slot(shell, kDome), off);
+
+    struct Step {
+        int toggle;    // part to toggle, -1 for none
+        bool domeOff;  // after the doors have moved
+    };
+    const Step steps[] = {{0, false}, {1, false}, {0, false}, {1, true}, {2, true}, {1, false}};
+    for (const Step& s : steps) {
+        if (s.toggle >= 0) manager->Interact(s.toggle);
+        world.StepSeconds(1.5f);
+        EXPECT_EQ(Slot(shell, kDome) == off, s.domeOff) << "after toggling " << s.toggle;
+    }
+}
+
+TEST_F(Hinges, AnIndexOutsideThePartListLogsAndChangesNothing) {
+    for (int index : {-1, 4, 1000}) {
+        engine::LogCapture log(world.log());
+        manager->Interact(index);
+        world.StepSeconds(0.5f);
+        EXPECT_EQ(log.Count("Interaction index is out of range " + std::to_string(index) + "."), 1)
+            << index;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(Part(i)->state, 0);
+            EXPECT_EQ(FromClosed(i), 0.0f);
+        }
+    }
+}
+
+TEST_F(Hinges, TheHelperTogglesTheActiveCarOnly) {
+    InteractionHelper* helper = world.CreateObject("HUD")->AddComponent<InteractionHelper>();
+    auto& registry = engine::VehicleRegistry::Of(world);
+
+    registry.Clear();
+    helper->InteractActiveVehicle(0);  // no car: nothing
+    EXPECT_EQ(Part(0)->state, 0);
+
+    registry.SetActivePlayerVehicle(manager->GetComponent<engine::CarController>());
+    helper->InteractActiveVehicle(3);
+    EXPECT_EQ(Part(3)->state, 1);
+
+    // A car model without opening parts.
+    opts.name = "Plain";
+    opts.openingParts = false;
+    Build();
+    T_Rings* plain = Spawn();
+    EXPECT_FALSE(plain->GetComponent<engine::CarController>()->hasDoors);
+    registry.SetActivePlayerVehicle(plain->GetComponent<engine::CarController>());
+    engine::LogCapture log(world.log());
+    helper->InteractActiveVehicle(0);
+    EXPECT_TRUE(log.Contains("Car doesn't have InteractionsManager"));
+}
+
+}  // namespace
+}  // namespace game
