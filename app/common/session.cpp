@@ -14,6 +14,7 @@
 #include "engine/core/text.h"
 #include "engine/input/input.h"
 #include "engine/input/virtual_input.h"
+#include "engine/render/light.h"
 #include "engine/render/quality_settings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
@@ -29,6 +30,8 @@
 #include "game/interactions/interactions_manager.h"
 #include "game/online/car_nickname_label.h"
 #include "game/online/describe.h"
+#include "game/scenery/light_zones.h"
+#include "game/scenery/smoke.h"
 #include "net/bridge/local_session.h"
 #include "net/bridge/network.h"
 #include "net/bridge/network_view.h"
@@ -105,6 +108,8 @@ std::string SessionScriptHelp() {
            "  show-doors                 print every car's doors, hood and trunk\n"
            "  show-camera                print which camera shows (or photo mode, or the drone)\n"
            "  show-cockpit               print the cockpit preset stored for the current car\n"
+           "  smoke on|off               switch the tyre smoke, as the graphics settings do\n"
+           "  show-smoke                 print how many wheels may smoke and how many smoke now\n"
            "  say TEXT...                print a line\n";
 }
 
@@ -184,8 +189,33 @@ void Session::Step() {
         }
     }
     ++frames_;
-    for (auto& n : order_)
+    for (auto& n : order_) {
         WatchTexts(n, *worlds_[n]);
+        WatchLights(n, *worlds_[n]);
+    }
+}
+
+void Session::WatchLights(const std::string& name, engine::World& w) {
+    // One line per frame for the lamps that came on, one for those that went off.
+    auto& seen = lights_[name];
+    std::string on, off;
+    std::set<int> present;
+    for (auto* zone : w.FindObjectsOfType<game::LightZones::LightZone>()) {
+        if (!zone->started()) continue;  // its lamps are switched off when it starts
+        for (const auto& ref : zone->lights) {
+            engine::Light* light = ref.get();
+            if (!light || !present.insert(light->GetInstanceID()).second) continue;
+            bool lit = light->isActiveAndEnabled();
+            auto [it, first] = seen.try_emplace(light->GetInstanceID(), lit);
+            if (first || it->second == lit) continue;
+            it->second = lit;
+            std::string& list = lit ? on : off;
+            list += (list.empty() ? "" : ", ") + light->gameObject()->path();
+        }
+    }
+    std::erase_if(seen, [&](const auto& e) { return !present.count(e.first); });
+    if (!on.empty()) out_ << "[" << name << "] lights on: " << on << "\n";
+    if (!off.empty()) out_ << "[" << name << "] lights off: " << off << "\n";
 }
 
 void Session::WatchTexts(const std::string& name, engine::World& w) {
@@ -482,7 +512,8 @@ bool Session::Execute(const std::string& line) {
         out_ << "[" << current_ << "] settings: quality "
              << q.names().at(static_cast<size_t>(level)) << " (level " << level
              << "), anti-aliasing x" << q.msaaSampleCount() << ", skid marks "
-             << (engine::Skidmarks::Of(world).marksEnabled() ? "on" : "off") << ", volume "
+             << (engine::Skidmarks::Of(world).marksEnabled() ? "on" : "off") << ", tyre smoke "
+             << (game::SmokeManager::smokeEnabled(world) ? "on" : "off") << ", volume "
              << engine::text::FormatFixed(engine::AudioListener::volume(world), 2) << "\n";
         return true;
     }
@@ -490,6 +521,22 @@ bool Session::Execute(const std::string& line) {
         if (!engine::ads::Sdk::Of(world).CompleteRewardedVideo())
             return Fail("no rewarded video is on screen");
         out_ << "[" << current_ << "] the rewarded video plays to its end\n";
+        return true;
+    }
+    if (cmd == "smoke" && w.size() == 2 && (w[1] == "on" || w[1] == "off")) {
+        out_ << "[" << current_ << "] tyre smoke " << w[1] << "\n";
+        game::SmokeManager::Instance(world)->SetSmoke(w[1] == "on");
+        return true;
+    }
+    if (cmd == "show-smoke" && w.size() == 1) {
+        int wheels = 0, allowed = 0, smoking = 0;
+        for (auto* wheel : world.FindObjectsOfType<engine::WheelSkidSmoke>()) {
+            ++wheels;
+            allowed += wheel->emissionAllowed ? 1 : 0;
+            smoking += wheel->smokeRate() > 0.0f ? 1 : 0;
+        }
+        out_ << "[" << current_ << "] tyre smoke: " << allowed << " of " << wheels
+             << " wheels may smoke, " << smoking << " smoking now\n";
         return true;
     }
     if (cmd == "show-camera" && w.size() == 1) {

@@ -53,6 +53,7 @@ private:
     bool Fail(const std::string& why);
     bool FrameLimitReached();
     void WatchTexts(const std::string& name, engine::World& w);
+    void WatchLights(const std::string& name, engine::World& w);
     engine::GameObject* FindPath(engine::World& w, const std::string& path);
 
     SessionConfig config_;
@@ -69,6 +70,8 @@ private:
         bool hasPending = false;
     };
     std::map<std::string, std::map<std::string, Seen>> texts_;
+    // Per World: the zoned lights seen, by instance id, and whether each was on.
+    std::map<std::string, std::map<int, bool>> lights_;
     long long frames_ = 0;
     bool limitReached_ = false;
     // Real time: when the next frame is due, and when the last one was stepped.

@@ -16,6 +16,7 @@
 #include "engine/vehicle/car_wheel_collider.h"
 #include "game/cars/t_rings.h"
 #include "game/cars/wheels_tunings.h"
+#include "game/pass/pass_obstacles.h"
 #include "game/sync/car_state_sync.h"
 #include "net/bridge/network_view.h"
 
@@ -215,10 +216,13 @@ void BuildWheelsTunings(engine::World& w, const WheelsTuningsSpec& opts) {
         catalogue->disks.emplace_back(rim);
     }
     auto rubber = engine::Shader::Create("TuneDrive/Rubber");
+    // Every tyre turns to the winter compound in the winter pass run.
+    auto winter = engine::Material::Create(rubber, "Tyre_Winter");
     for (int i = 0; i < opts.tyres; ++i) {
         GameObject* tyre = w.CreateAsset("Tyre_" + std::to_string(i));
         tyre->AddComponent<engine::MeshRenderer>()->set_sharedMaterials(
             {engine::Material::Create(rubber, "Tyre_" + std::to_string(i))});
+        tyre->AddComponent<game::TyreWinterSet>()->tyreMatWinter = winter;
         catalogue->tires.emplace_back(tyre);
     }
     GameObject* caliper = w.CreateAsset("Caliper");

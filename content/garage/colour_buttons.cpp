@@ -68,7 +68,9 @@ void BuildColourList(engine::World& w, GameObject* parent) {
 // car's body set and the save and close buttons) or hides.
 void BuildColourSets(engine::World& w, GarageUi& ui, GameObject* parent) {
     GameObject* panel = ui::AddPanel(w, parent, "ColourSets");
-    auto* selector = panel->AddComponent<game::ColorSelector>();
+    // The controller sits outside the (hidden) customise menu: it restores the sets when the
+    // garage starts, not when the menu first opens.
+    auto* selector = w.CreateObject("ColourSets")->AddComponent<game::ColorSelector>();
     selector->mat = TrimSet(w, kStripeSlot, "OldBody_");
     selector->matOfDisk = TrimSet(w, kHubSlot, "OldRim_");
     // The elements are the showroom's decor.

@@ -1,10 +1,15 @@
 #include "content/build_list.h"
+#include "content/pass/pass_scene.h"
 
 namespace content {
 
-// Filled in as the scene's parts are built.
+// Build index 4, "Perevalll": the summer pass run; contacts with barriers and traffic count.
 void BuildPass(engine::World& w) {
-    w.CreateObject("Pass");
+    PassLayout layout;
+    layout.name = "Pass";
+    layout.buildIndex = scene::kPass;
+    layout.length = 1600.0f;
+    BuildPassScene(w, layout);
 }
 
 }  // namespace content

@@ -7,6 +7,7 @@
 #include "engine/render/quality_settings.h"
 #include "engine/vehicle/skidmarks.h"
 #include "game/frontend/settings_keys.h"
+#include "game/scenery/smoke.h"
 
 namespace game {
 
@@ -31,6 +32,7 @@ void QualitySettingsManager::ChangeAntiAliasing(engine::World& world, int row) {
 }
 
 void QualitySettingsManager::ChangeSmoke(engine::World& world, bool enabled) {
+    SmokeManager::Instance(world)->SetSmoke(enabled);
     world.prefs().SetInt(frontend::keys::kSmoke, enabled ? 1 : 0);
     world.prefs().Save();
 }

@@ -22,6 +22,14 @@ int AliveChildren(const engine::Transform* t) {
     return n;
 }
 
+// Children of a wheel collider that are caliper pivots (it also holds the wheel's tyre smoke).
+int AlivePivots(const engine::Transform* t) {
+    int n = 0;
+    for (engine::Transform* c : t->children())
+        n += c->gameObject()->alive() && c->gameObject()->name().rfind("Pivot_", 0) == 0;
+    return n;
+}
+
 class CarsWheels : public CarsFixture {
 protected:
     // A started car that stays where it is: no falling, no driving inputs.
@@ -72,7 +80,7 @@ TEST_F(CarsWheels, ExactlyOneOfEachAfterAnySwap) {
             EXPECT_EQ(AliveChildren(w.tyreInstance()->transform()), 1);  // the rim
             EXPECT_EQ(w.diskInstance()->name(), "Rim_3(Clone)");
             EXPECT_EQ(w.tyreInstance()->name(), "Tyre_1(Clone)");
-            EXPECT_EQ(AliveChildren(w.colliderTransform->transform()), 1);  // the pivot
+            EXPECT_EQ(AlivePivots(w.colliderTransform->transform()), 1);
             GameObject* pivot = w.newPivot();
             ASSERT_NE(pivot, nullptr);
             EXPECT_EQ(pivot->name(), "Pivot_" + w.caliperInstance()->name());

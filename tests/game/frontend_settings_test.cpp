@@ -19,6 +19,7 @@
 #include "game/frontend/lobby_settings.h"
 #include "game/frontend/settings.h"
 #include "game/online/language.h"
+#include "game/scenery/smoke.h"
 
 namespace game::testing {
 namespace {
@@ -76,11 +77,18 @@ TEST_F(SettingsTest, FirstStartAppliesHighQualityFourSamplesAndSmokeAndSavesEach
     EXPECT_EQ(Shown(s->block1ze2), (std::vector<bool>{false, false, false, true}));
     EXPECT_EQ(Shown(s->block1ze3), (std::vector<bool>{false, false, true}));
     EXPECT_EQ(Shown(s->blockSmoke), (std::vector<bool>{false, true}));
+    EXPECT_TRUE(SmokeManager::smokeEnabled(world));
     EXPECT_EQ(prefs().GetInt("QualityMY", -1), 3);
     EXPECT_EQ(prefs().GetInt("MsaaMY", -1), 2);
     EXPECT_EQ(prefs().GetInt("SmokeMY", -1), 1);
     // Quality (with its anti-aliasing re-applied), anti-aliasing, smoke: each saved at once.
     EXPECT_EQ(prefs().saveCount() - savesBefore, 4);
+    EXPECT_FALSE(prefs().dirty());
+
+    // The smoke row switches every wheel's smoke through the one switch, and is saved.
+    s->UpdateSmoke(0);
+    EXPECT_FALSE(SmokeManager::smokeEnabled(world));
+    EXPECT_EQ(prefs().GetInt("SmokeMY", -1), 0);
     EXPECT_FALSE(prefs().dirty());
 }
 
