@@ -89,6 +89,7 @@ std::string SessionScriptHelp() {
            "  wait-for PATH [SECONDS]    run until the object at PATH is active\n"
            "  wait-text PATH TEXT...     run until the label or text at PATH shows TEXT\n"
            "  wait-button PATH [SECONDS] run until the button at PATH can be pressed\n"
+           "  wait-text-has PATH TEXT... run until the text at PATH contains TEXT (30 s)\n"
            "  wait-players N [SECONDS]   run until the room has N players (fails after 30 s)\n"
            "  wait-cars N [SECONDS]      run until the scene has N cars (fails after 30 s)\n"
            "  tap PATH                   press the button at PATH (\"Canvas/Shop/Buy\")\n"
@@ -244,10 +245,23 @@ void Session::WatchTexts(const std::string& name, engine::World& w) {
             s.hasPending = true;
             continue;
         }
+        // A log that grows by lines (the chat) prints only its new lines; every line of a
+        // text carries the prefix, so each reads on its own.
+        std::string_view shownPart = text;
+        if (!s.text.empty() && text.size() > s.text.size() + 1 &&
+            text.compare(0, s.text.size(), s.text) == 0 && text[s.text.size()] == '\n')
+            shownPart.remove_prefix(s.text.size() + 1);
         s.text = text;
         s.hasPending = false;
         s.printedAt = now;
-        out_ << "[" << name << "] " << path << ": " << text << "\n";
+        size_t from = 0;
+        while (from <= shownPart.size()) {
+            size_t end = shownPart.find('\n', from);
+            if (end == std::string_view::npos) end = shownPart.size();
+            out_ << "[" << name << "] " << path << ": " << shownPart.substr(from, end - from)
+                 << "\n";
+            from = end + 1;
+        }
     }
 }
 
@@ -345,6 +359,19 @@ bool Session::Execute(const std::string& line) {
         if (w.size() == 3 && !ToFloat(w[2], t)) return Fail("bad time");
         if (!RunUntil([&] { return FindPath(world, w[1]) != nullptr; }, t))
             return Fail(w[1] + " did not appear");
+        return true;
+    }
+    if (cmd == "wait-text-has" && w.size() >= 3) {
+        // A log that grows (the chat): wait for a line from another process.
+        std::string want = Rest(w, 2);
+        std::string shown;
+        if (!RunUntil(
+                [&] {
+                    auto* go = FindPath(world, w[1]);
+                    return go && ShownText(go, shown) && shown.find(want) != std::string::npos;
+                },
+                30))
+            return Fail(w[1] + " never showed \"" + want + "\"");
         return true;
     }
     if (cmd == "wait-text" && w.size() >= 3) {
