@@ -266,8 +266,10 @@ void Client::Service(double now) {
     DeliverPendingCalls();
     if (syncCheckPending_) CheckSceneSync();
     if (!offline_ && State() == ClientState::Joined) SerializeViews();
-    if (!offline_ && peer_.load() == PeerState::Connected && OnMaster() && now_ >= nextPing_) {
-        Queue(proto::Ping{now_});
+    if (!offline_ && link_ && peer_.load() == PeerState::Connected && OnMaster() &&
+        now_ >= nextPing_) {
+        // Past the send-rate wait: a wait on the way up only would skew the clock estimate.
+        link_->Send(Channel::Reliable, proto::Encode(proto::Ping{now_}));
         nextPing_ = now_ + kPingInterval;
     }
     if (now_ >= nextFlush_) {
@@ -710,6 +712,8 @@ void Client::SerializeViews() {
 
     proto::Stream unreliable, reliable;
     reliable.reliable = true;
+    // Stamped now, before the send-rate wait, so that the receivers count that wait too.
+    unreliable.sentTime = reliable.sentTime = Time();
     for (auto& [id, view] : views_) {
         if (!view.handler || view.sync == ViewSynchronization::Off || !IsMine(id)) continue;
         Stream stream;

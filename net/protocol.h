@@ -15,7 +15,7 @@
 
 namespace net::proto {
 
-inline constexpr std::uint16_t kProtocolVersion = 1;
+inline constexpr std::uint16_t kProtocolVersion = 2;
 
 // ---- records inside messages ----
 
@@ -108,6 +108,8 @@ struct Rpc {
 struct Stream {
     std::uint32_t seq = 0;
     bool reliable = false;
+    // When the sender wrote the records, on the server's clock as the sender estimates it.
+    double sentTime = 0;
     std::vector<StreamRecord> records;
 };
 struct Instantiate {
@@ -314,7 +316,7 @@ void Fields(A& a, Rpc& m) {
 }
 template <class A>
 void Fields(A& a, Stream& m) {
-    a(m.seq, m.reliable, m.records);
+    a(m.seq, m.reliable, m.sentTime, m.records);
 }
 template <class A>
 void Fields(A& a, Instantiate& m) {

@@ -441,6 +441,7 @@ void RoomServer::EnterRoom(Peer& p, ServerRoom& room, Actor& actor, bool created
     actor.active = true;
     actor.conn = p.id;
     actor.lastStreamSeq[0] = actor.lastStreamSeq[1] = 0;  // a new connection counts anew
+    actor.lastStreamTime = Now();
     room.emptySince = -1;
     if (room.master == 0 || !room.actors.count(room.master) ||
         !room.actors.at(room.master).active) {
@@ -886,8 +887,15 @@ void RoomServer::Handle(Peer& p, proto::Stream& m) {
         Fault(p, "dropped stream records for views that this client does not own");
     }
     if (m.records.empty()) return;
+    // A record's age counts from when its sender wrote it, so that receivers extrapolate over
+    // the whole way and not only the way down. The sender's stamp is its estimate of this
+    // server's clock; it may be no later than now and no earlier than its previous record, so
+    // no sender can make its state look newer than it is or step back in time.
+    double& lastTime = self->second.lastStreamTime;
+    const double stamp = std::min(std::max(m.sentTime, lastTime), Now());
+    lastTime = stamp;
     size_t records = m.records.size();
-    proto::StreamEvent e{p.actor, Now(), m.seq, m.reliable, std::move(m.records)};
+    proto::StreamEvent e{p.actor, stamp, m.seq, m.reliable, std::move(m.records)};
     Bytes bytes = proto::Encode(e);
     if (!Relayable(p, bytes, "a stream message")) return;
     Channel ch = m.reliable ? Channel::Reliable : Channel::Unreliable;

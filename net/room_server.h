@@ -112,6 +112,7 @@ private:
         ConnId conn = 0;
         double inactiveSince = 0;
         std::uint32_t lastStreamSeq[2] = {0, 0};  // unreliable, reliable; per connection
+        double lastStreamTime = 0;                // the stamp of its latest stream record
     };
     struct Cached {
         bool instantiation = false;

@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/car_wheel_collider.h"
+#include "game/cars/fitment_limits.h"
 #include "game/cars/t_rings.h"
 #include "game/cars/wheels_tunings.h"
 #include "game/pass/pass_obstacles.h"
@@ -123,35 +124,49 @@ GameObject* BuildCarModel(engine::World& w, const CarModelSpec& opts) {
         parts.interior = salon;
     }
 
-    // Wheels: per corner a collider (M0..M3, moved by offset and height), a mount (M4..M7,
-    // scaled and moved) and under it the wheel object (R0..R3) that carries the tyre.
+    // Wheels. Per corner a fitment frame holds the wheel mount (moved by offset and height),
+    // the wheel object under it (scaled by size and width: the mount itself is never scaled,
+    // so the wheel's scale is the slider's, not its square) and the wheel collider (moved and
+    // scaled with the wheel; the suspension keeps its own radius). The fitment group lists the
+    // mounts first, M0..M3, then the colliders, M4..M7: front right, front left, rear left,
+    // rear right. The offset puts M0/M4 and M2/M6 at +v and the others at -v, and the stock
+    // offsets are +1.4 in front and -1.4 at the rear, so the right-hand front and the
+    // left-hand rear objects take +v. A frame sits where the stock fitment values put the
+    // wheel at the model's own place: on the axle, shifted sideways by the mount's stock x
+    // and down by its stock height.
+    namespace fit = game::fitment;
     GameObject* wheelsRoot = Child(w, root, "Wheels", Vector3::zero());
     struct Corner {
         const char* name;
         float x, z;
+        int fitmentIndex;  // M index of the mount; the collider's is 4 more
+        float mountX;      // the mount's stock local x
     };
-    const std::array<Corner, 4> corners{{{"FR", opts.halfTrack, opts.frontAxle},
-                                         {"FL", -opts.halfTrack, opts.frontAxle},
-                                         {"RR", opts.halfTrack, opts.rearAxle},
-                                         {"RL", -opts.halfTrack, opts.rearAxle}}};
+    const float front = fit::kOffsetFront.stock, rear = fit::kOffsetRear.stock;
+    const std::array<Corner, 4> corners{{{"FR", opts.halfTrack, opts.frontAxle, 0, front},
+                                         {"FL", -opts.halfTrack, opts.frontAxle, 1, -front},
+                                         {"RR", opts.halfTrack, opts.rearAxle, 3, -rear},
+                                         {"RL", -opts.halfTrack, opts.rearAxle, 2, rear}}};
     game::TuningOptionGroup fitment(8);
     std::array<engine::CarWheelCollider*, 4> colliders{};
     for (size_t i = 0; i < corners.size(); ++i) {
         const Corner& c = corners[i];
-        Vector3 at{c.x, opts.wheelHeight, c.z};
-        GameObject* col = Child(w, wheelsRoot, std::string(c.name) + "_Collider", at);
+        const Vector3 mountAt{c.mountX, fit::kHeight.stock, 0.0f};
+        GameObject* frame =
+            Child(w, wheelsRoot, c.name, Vector3{c.x, opts.wheelHeight, c.z} - mountAt);
+        GameObject* col = Child(w, frame, std::string(c.name) + "_Collider", mountAt);
         auto* wheelCollider = col->AddComponent<engine::WheelCollider>();
         wheelCollider->radius = opts.wheelRadius;
         auto* packageWheel = col->AddComponent<engine::CarWheelCollider>();
-        GameObject* mount = Child(w, wheelsRoot, std::string(c.name) + "_Mount", at);
+        GameObject* mount = Child(w, frame, std::string(c.name) + "_Mount", mountAt);
         GameObject* wheel = Child(w, mount, std::string(c.name) + "_Wheel", Vector3::zero());
         packageWheel->wheelModel = wheel->transform();
         colliders[i] = packageWheel;
         parts.wheelColliders[i] = packageWheel;
         parts.mounts[i] = mount;
         parts.wheels[i] = wheel;
-        fitment.Set(static_cast<int>(i), col);
-        fitment.Set(static_cast<int>(i) + 4, mount);
+        fitment.Set(c.fitmentIndex, mount);
+        fitment.Set(c.fitmentIndex + 4, col);
         tuning->razval.emplace_back(wheel);
         game::T_Rings::Wheel slot;
         slot.colliderTransform = col;
@@ -180,7 +195,7 @@ GameObject* BuildCarModel(engine::World& w, const CarModelSpec& opts) {
                 w, group, slot.name + "_" + std::to_string(k),
                 {MakeMaterial(paint, slot.name + "_Paint", "_Color", opts.bodyColor)}, &option);
             AddPaint(r, PaintDetail::Part::Body, 0);
-            option->SetActive(k == slot.initiallyOn);
+            option->SetActive(false);
             options.elements.emplace_back(option);
         }
         tuning->ArrayForTuning.push_back(options);

@@ -5,10 +5,11 @@
 // and the tuning component, with:
 //   Body       renderer, slots: paint, second paint, glass (not painted)
 //   Interior   renderer, slot: interior
-//   Wheels/<FL|FR|RL|RR>/Collider   wheel collider (fitment objects M0..M3)
-//   Wheels/<FL|FR|RL|RR>/Mount      wheel mount (M4..M7), parent of
-//                        .../Wheel  the wheel object (R0..R3), the slot's visual
-//   Kit/<slot>/<option k>           body-kit option objects with their own body paint
+//   Wheels/<FR|FL|RR|RL>            the corner's fitment frame, holding
+//           .../<corner>_Mount      the wheel mount (fitment objects M0..M3), parent of
+//           .../<corner>_Wheel      the wheel object (R0..R3), the slot's visual
+//           .../<corner>_Collider   the wheel collider (M4..M7)
+//   Kit/<slot>/<option k>           body-kit option objects with their own body paint, off
 //   Doors/<DoorFL|DoorFR|Hood|Trunk>  opening parts on hinges (models with opening parts),
 //   Doors/Shell                      renderer of the openings: jambs, bays and the dome light
 //   Trim       renderer, slots: trim, stripe, hub caps (the garage's older colour sets; the
@@ -23,10 +24,12 @@
 
 namespace content {
 
+// Every option object is built switched off: the car's stored choice alone switches one on
+// (the start step only ever switches options on), so the stock part 0 never stays beside a
+// bought one.
 struct BodyKitSlot {
-    std::string name;     // "Spoiler"
-    int options = 3;      // option objects 0..options-1; option 0 is the stock part
-    int initiallyOn = 0;  // the option switched on in the model; -1 for none
+    std::string name;  // "Spoiler"
+    int options = 3;   // option objects 0..options-1; option 0 is the stock part
 };
 
 struct CarModelSpec {
@@ -46,7 +49,7 @@ struct CarModelSpec {
     // Doors, hood and trunk on hinges (and the has-doors flag on the controller).
     bool openingParts = true;
     // Body-kit slots: tuning categories 5, 6, ...
-    std::vector<BodyKitSlot> bodyKits{{"Spoiler", 3, 0}, {"Bumper", 2, 0}};
+    std::vector<BodyKitSlot> bodyKits{{"Spoiler", 3}, {"Bumper", 2}};
     // Wheel placement: half the track (x) and the axle positions (z).
     float halfTrack = 0.78f;
     float frontAxle = 1.3f;

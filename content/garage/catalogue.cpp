@@ -41,7 +41,7 @@ std::vector<CatalogueCar> MakeCars() {
                                0.82f, 1.3f, -1.25f);
     coupe.hasSecondBodyColor = false;
     coupe.rpmSoundSets = true;
-    coupe.bodyKits = {{"Spoiler", 4, 0}, {"Bumper", 3, 0}, {"Skirts", 2, -1}};
+    coupe.bodyKits = {{"Spoiler", 4}, {"Bumper", 3}, {"Skirts", 2}};
     // Its doors, hood and trunk are part of the shell: nothing on it opens.
     coupe.openingParts = false;
     cars.push_back({"Coupe", 12000, coupe});

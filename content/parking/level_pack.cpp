@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
@@ -103,6 +104,12 @@ void BuildParkPlace(engine::World& w, GameObject* root, Vector3 at) {
 void AddCone(engine::World& w, GameObject* parent, int i, Vector3 at) {
     GameObject* cone = Child(w, "Cone " + std::to_string(i), parent, at + Vector3{0, 0.4f, 0});
     cone->AddComponent<engine::BoxCollider>()->size = {0.5f, 0.8f, 0.5f};
+    // A light body: a car that touches it pushes it away rather than stopping dead, and the
+    // contact still counts.
+    auto* body = cone->AddComponent<engine::Rigidbody>();
+    body->mass = kConeMass;
+    body->drag = 0.1f;
+    body->angularDrag = 0.5f;
     Painted(cone, "Cone", engine::Color{1.0f, 0.45f, 0.0f, 1.0f});
     cone->AddComponent<game::CollisionItem>();
 }

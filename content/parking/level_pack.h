@@ -1,8 +1,8 @@
 #pragma once
 // The parking levels of the first pack (suffix ""), played in "Day_Car 1": each level is a
 // prefab asset registered by address, with its park place under "ParkingManager/Park Place"
-// (corner, front and back triggers), its obstacles, parked cars with alarms, and on some
-// levels a checkpoint chain with an indicator light.
+// (corner, front and back triggers), its cones (light bodies that a car pushes away), parked
+// cars with alarms, and on some levels a checkpoint chain with an indicator light.
 //
 // The car starts at the scene's spawn point (0, 0, 0) facing +z; every park place faces +z.
 #include <string>
@@ -17,6 +17,9 @@ namespace content {
 std::vector<std::string> ParkingLevelAddresses();
 // Where each level's park place lies (its centre on the ground).
 std::vector<engine::Vector3> ParkingPlaceCentres();
+
+// A cone's mass, kilograms: light enough to be pushed aside by a car.
+inline constexpr float kConeMass = 4.0f;
 
 // Builds the level assets and registers them by address; once per World.
 void RegisterParkingLevels(engine::World& world);

@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
+#include "game/cars/fitment_limits.h"
 
 namespace content {
 
@@ -42,59 +43,60 @@ engine::ColorPicker* AddPicker(engine::World& w, GameObject* parent, std::string
 
 struct FitmentRow {
     const char* name;
-    float min, max, value;
-    engine::Ref<engine::Slider> LoaderSystem::*front;
-    engine::Ref<engine::Slider> LoaderSystem::*rear;
+    game::fitment::Range front, rear;
+    engine::Ref<engine::Slider> LoaderSystem::*frontSlider;
+    engine::Ref<engine::Slider> LoaderSystem::*rearSlider;
     engine::Ref<engine::Label> LoaderSystem::*frontLabel;
     engine::Ref<engine::Label> LoaderSystem::*rearLabel;
     void (LoaderSystem::*onFront)();
     void (LoaderSystem::*onRear)();
     void (LoaderSystem::*frontToRear)();
     void (LoaderSystem::*rearToFront)();
-    // The rear slider's range when it differs from the front one (the offset: the rear pair
-    // sits on the other side of its mounts).
-    float rearMin, rearMax, rearValue;
 };
 
 void BuildFitmentPanel(engine::World& w, GameObject* panel, LoaderSystem* s) {
-    // Sizes and widths around 1, the height around 0.5, offsets reaching 1.4 in front and
-    // -1.4 at the rear, camber in degrees. Each slider starts at the value the panel loads for
-    // a car with nothing stored, so opening it on such a car changes nothing.
+    // The ranges the car models are built for (the offset's rear range is the mirror of the
+    // front one: the rear pair sits the other way round on its mounts). Each slider starts at
+    // its stock value, the one the panel loads for a car with nothing stored, so opening it on
+    // such a car changes nothing.
+    namespace fit = game::fitment;
     const std::array<FitmentRow, 5> rows{{
-        {"Size", 0.5f, 1.5f, 1.0f, &LoaderSystem::SliderForSizeOfWheel,
+        {"Size", fit::kSize, fit::kSize, &LoaderSystem::SliderForSizeOfWheel,
          &LoaderSystem::SliderForSizeOfWheelREAR, &LoaderSystem::SliderTextSizeFront,
          &LoaderSystem::SliderTextSizeREAR, &LoaderSystem::ChangeSizeOfWheelsFront,
          &LoaderSystem::ChangeSizeOfWheelsFrontREAR, &LoaderSystem::RepeatSizeWheelFront,
-         &LoaderSystem::RepeatSizeWheelRear, 0.5f, 1.5f, 1.0f},
-        {"Width", 0.5f, 1.5f, 1.0f, &LoaderSystem::SliderForWidthOfWheel,
+         &LoaderSystem::RepeatSizeWheelRear},
+        {"Width", fit::kWidth, fit::kWidth, &LoaderSystem::SliderForWidthOfWheel,
          &LoaderSystem::SliderForWidthOfWheelREAR, &LoaderSystem::SliderTextWidthFront,
          &LoaderSystem::SliderTextWidthREAR, &LoaderSystem::ChangeWidthOfWheelsFront,
          &LoaderSystem::ChangeWidthOfWheelsFrontREAR, &LoaderSystem::RepeatWidthWheelFront,
-         &LoaderSystem::RepeatWidthWheelRear, 0.5f, 1.5f, 1.0f},
-        {"Height", 0.0f, 1.0f, 0.5f, &LoaderSystem::SliderForHeightOfWheel,
+         &LoaderSystem::RepeatWidthWheelRear},
+        {"Height", fit::kHeight, fit::kHeight, &LoaderSystem::SliderForHeightOfWheel,
          &LoaderSystem::SliderForHeightOfWheelREAR, &LoaderSystem::SliderTextHeightFront,
          &LoaderSystem::SliderTextHeightREAR, &LoaderSystem::ChangeHeighOfWheelsFront,
          &LoaderSystem::ChangeHeighOfWheelsFrontREAR, &LoaderSystem::RepeatHeightWheelFront,
-         &LoaderSystem::RepeatHeightWheelRear, 0.0f, 1.0f, 0.5f},
-        {"Offset", 1.0f, 1.8f, 1.4f, &LoaderSystem::SliderForDepartureOfWheel,
+         &LoaderSystem::RepeatHeightWheelRear},
+        {"Offset", fit::kOffsetFront, fit::kOffsetRear, &LoaderSystem::SliderForDepartureOfWheel,
          &LoaderSystem::SliderForDepartureOfWheelREAR, &LoaderSystem::SliderTextDepartureFront,
          &LoaderSystem::SliderTextDepartureREAR, &LoaderSystem::ChangeDepartureOfWheelsFront,
          &LoaderSystem::ChangeDepartureOfWheelsFrontREAR, &LoaderSystem::RepeatDepartureWheelFront,
-         &LoaderSystem::RepeatDepartureWheelRear, -1.8f, -1.0f, -1.4f},
-        {"Camber", -5.0f, 5.0f, 0.0f, &LoaderSystem::SliderForCollapseOfWheel,
+         &LoaderSystem::RepeatDepartureWheelRear},
+        {"Camber", fit::kCamber, fit::kCamber, &LoaderSystem::SliderForCollapseOfWheel,
          &LoaderSystem::SliderForCollapseOfWheelREAR, &LoaderSystem::SliderTextCollapseFront,
          &LoaderSystem::SliderTextCollapseREAR, &LoaderSystem::ChangeCollapseOfWheelsFront,
          &LoaderSystem::ChangeCollapseOfWheelsFrontREAR, &LoaderSystem::RepeatCollapseWheelFront,
-         &LoaderSystem::RepeatCollapseWheelRear, -5.0f, 5.0f, 0.0f},
+         &LoaderSystem::RepeatCollapseWheelRear},
     }};
     for (const FitmentRow& row : rows) {
         GameObject* group = ui::AddPanel(w, panel, row.name);
-        engine::Slider* front = AddSlider(w, group, "Front", row.min, row.max, row.value);
-        engine::Slider* rear = AddSlider(w, group, "Rear", row.rearMin, row.rearMax, row.rearValue);
+        engine::Slider* front =
+            AddSlider(w, group, "Front", row.front.min, row.front.max, row.front.stock);
+        engine::Slider* rear =
+            AddSlider(w, group, "Rear", row.rear.min, row.rear.max, row.rear.stock);
         front->onValueChanged.AddPersistentBound(s, row.onFront);
         rear->onValueChanged.AddPersistentBound(s, row.onRear);
-        s->*row.front = front;
-        s->*row.rear = rear;
+        s->*row.frontSlider = front;
+        s->*row.rearSlider = rear;
         s->*row.frontLabel = ui::AddLabel(w, group, "FrontValue");
         s->*row.rearLabel = ui::AddLabel(w, group, "RearValue");
         ui::AddButton(w, group, "FrontToRear")->onClick.AddPersistent(s, row.frontToRear);

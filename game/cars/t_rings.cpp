@@ -6,6 +6,7 @@
 
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
+#include "game/cars/fitment_limits.h"
 #include "game/cars/platform.h"
 #include "game/cars/wheels_tunings.h"
 
@@ -566,7 +567,7 @@ TuningData T_Rings::ReadStoredTuning() const {
     d.tunes.resize(ArrayForTuning.size());
     for (size_t i = 0; i < ArrayForTuning.size(); ++i)
         d.tunes[i] = prefs.GetInt(std::to_string(i) + "Tuned" + car, 0);
-    auto fitment = [&](const char* word, std::optional<float>& out, bool negate) {
+    auto readFitment = [&](const char* word, std::optional<float>& out, bool negate) {
         std::string key = word + car;
         if (!prefs.HasKey(key)) return;
         float v = prefs.GetFloat(key, std::numeric_limits<float>::quiet_NaN());
@@ -576,16 +577,22 @@ TuningData T_Rings::ReadStoredTuning() const {
         }
         out = negate ? -v : v;
     };
-    fitment("SizeFront", d.sF, false);
-    fitment("SizeREAR", d.sR, false);
-    fitment("WidthFront", d.wF, false);
-    fitment("WidthREAR", d.wR, false);
-    fitment("DepartureFront", d.dF, false);
-    fitment("DepartureREAR", d.dR, false);
-    fitment("HeightFront", d.hF, false);
-    fitment("HeightREAR", d.hR, false);
-    fitment("CollapseFront", d.cF, true);
-    fitment("CollapseREAR", d.cR, true);
+    readFitment("SizeFront", d.sF, false);
+    readFitment("SizeREAR", d.sR, false);
+    readFitment("WidthFront", d.wF, false);
+    readFitment("WidthREAR", d.wR, false);
+    readFitment("DepartureFront", d.dF, false);
+    readFitment("DepartureREAR", d.dR, false);
+    readFitment("HeightFront", d.hF, false);
+    readFitment("HeightREAR", d.hR, false);
+    readFitment("CollapseFront", d.cF, true);
+    readFitment("CollapseREAR", d.cR, true);
+    // The screen's sliders store only values in their ranges; anything else (an edited store,
+    // an older build's ranges) is held to them as the sliders would hold it.
+    const std::string held = fitment::HoldToRanges(d);
+    if (!held.empty())
+        world().log().Warning("Stored fitment of car " + car +
+                              " held to the slider ranges: " + held);
     return d;
 }
 
@@ -644,6 +651,10 @@ void T_Rings::SetTuningRPC(const std::string& json, int carId, const net::Messag
         world().log().Warning(who + " refused: " + why);
         return;
     }
+    // A peer's fitment takes only what the sliders allow: a value such as 3e38 would put parts
+    // of this copy far outside any place they can have.
+    const std::string held = fitment::HoldToRanges(*d);
+    if (!held.empty()) world().log().Warning(who + ": fitment held to the slider ranges: " + held);
     if (!Fits(*d, &why)) {
         world().log().Warning(who + " refused: " + why);
         return;

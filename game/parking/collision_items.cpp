@@ -45,7 +45,7 @@ void CollisionItem::OnCollisionEnter(const engine::Collision& collision) {
     if (CanCollid || !net::Network::Of(world()).OfflineMode()) return;
     world().log().Info("BAAMS");
     // A pack's first level never fails on contact.
-    if (parking::StoredLevelId(world().prefs(), m->currentLevelIdKey(), world().log()) == 0) return;
+    if (ParkingManager::PlayedLevelId(world()) == 0) return;
     if (!m->CountContact("raz")) return;
     CanCollid = true;
     StartCoroutine(Lockout());

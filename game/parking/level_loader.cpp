@@ -42,6 +42,7 @@ void LevelLoader::Awake() {
     }
     level_ = go;
     index_ = index;
+    ParkingManager::SetPlayedLevel(w, index);
     auto* chain = go->GetComponent<CheckpointManager>();
     if (!chain) {
         w.log().Error("LevelLoader: level \"" + address + "\" has no CheckpointManager");

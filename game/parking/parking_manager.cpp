@@ -19,6 +19,8 @@ struct ParkingStatics {
     engine::Ref<ParkingManager> instance;
     std::string suffix;
     int sceneHandle = -1;  // the scene in which the suffix was recorded
+    int playedLevel = -1;
+    int playedSceneHandle = -1;  // the scene that plays it
 };
 
 ParkingStatics& Statics(engine::World& w) {
@@ -61,6 +63,19 @@ std::string ParkingManager::CurrentLevelIdKey(engine::World& world) {
 std::string ParkingManager::SuccesLevelsIdKey(engine::World& world) {
     const std::string* suffix = SceneSuffix(world);
     return suffix ? parking::SuccessLevelsKey(*suffix) : std::string(parking::kSuccessLevels);
+}
+
+int ParkingManager::PlayedLevelId(engine::World& world) {
+    const ParkingStatics& s = Statics(world);
+    if (s.playedLevel >= 0 && s.playedSceneHandle == world.activeScene().handle)
+        return s.playedLevel;
+    return parking::StoredLevelId(world.prefs(), CurrentLevelIdKey(world), world.log());
+}
+
+void ParkingManager::SetPlayedLevel(engine::World& world, int index) {
+    ParkingStatics& s = Statics(world);
+    s.playedLevel = index;
+    s.playedSceneHandle = world.activeScene().handle;
 }
 
 void ParkingManager::RememberKey() const {
@@ -199,7 +214,7 @@ void ParkingManager::Win() {
     run_.decided = true;
     engine::World& w = world();
     engine::PlayerPrefs& prefs = w.prefs();
-    const int id = parking::StoredLevelId(prefs, currentLevelIdKey(), w.log());
+    const int id = PlayedLevelId(w);
     const std::string minutesKey = parking::PerLevelKey(parking::kMinutes, id);
     const std::string secondsKey = parking::PerLevelKey(parking::kSeconds, id);
     const float storedMinutes = prefs.GetFloat(minutesKey, 0.0f);
@@ -282,6 +297,9 @@ void ParkingManager::FailByContact(bool keepVoidButton) {
     if (!alive() || CollisionCount < kFailureCount) return;
     parking::SetShown(FailedMenu, true);
     if (!keepVoidButton) parking::SetShown(voidButton, false);
+    // The hold may have been running: its count must not stay over the failed menu.
+    parking::SetShown(TimerCountMen, false);
+    HideLabelObject(CountDownText);
     parking::SetShown(Controller, false);
     parking::AddToInt(world().prefs(), parking::kTotalFailed, 1);
     RememberKey();

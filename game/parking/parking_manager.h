@@ -86,6 +86,13 @@ public:
     // suffix until the scene is left.
     static std::string CurrentLevelIdKey(engine::World& world);
     static std::string SuccesLevelsIdKey(engine::World& world);
+    // The level of the pack that the active scene plays: the one the level loader put into
+    // it (a stored id past the pack's last level plays the last one), else the stored id. A
+    // win, a contact and the result menus go by it, so that replaying the last level is a
+    // replay and not a win of the frontier level.
+    static int PlayedLevelId(engine::World& world);
+    // Recorded by the level loader for the active scene.
+    static void SetPlayedLevel(engine::World& world, int index);
 
     // --- outcomes ------------------------------------------------------------------------
     // The time-out failure (the manager's own countdown and the countdown component).
@@ -100,8 +107,8 @@ public:
     // "TotalCollisions", the alarm sound) and closes the level; false, doing nothing, when the
     // level is already decided.
     bool CountContact(const char* logLine);
-    // The failed menu after a counted contact; hides the controls (and the HUD restore button
-    // unless kept), counts "TotalFailed" and removes this manager.
+    // The failed menu after a counted contact; hides the count overlay and the controls (and
+    // the HUD restore button unless kept), counts "TotalFailed" and removes this manager.
     void FailByContact(bool keepVoidButton);
 
     void Awake() override;

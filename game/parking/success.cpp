@@ -63,10 +63,10 @@ void Success::Continue() {
     if (!BeginFlow()) return;
     engine::World& w = world();
     parking::SetShown(loading.get(), true);
-    // No upper bound: past the pack's last level the loader plays the last level again.
+    // The level after the one played; past the pack's last level the loader plays the last
+    // level again.
     const std::string key = ParkingManager::CurrentLevelIdKey(w);
-    const int id = parking::StoredLevelId(w.prefs(), key, w.log());
-    w.prefs().SetInt(key, parking::SaturatingAdd(id, 1));
+    w.prefs().SetInt(key, parking::SaturatingAdd(ParkingManager::PlayedLevelId(w), 1));
     ReloadThroughLoader();
 }
 
@@ -88,7 +88,7 @@ void Success::Exit() {
     engine::World& w = world();
     engine::PlayerPrefs& prefs = w.prefs();
     parking::SetShown(loading.get(), true);
-    const int id = parking::StoredLevelId(prefs, ParkingManager::CurrentLevelIdKey(w), w.log());
+    const int id = ParkingManager::PlayedLevelId(w);
     const std::string wonKey = ParkingManager::SuccesLevelsIdKey(w);
     if (id == prefs.GetInt(wonKey, 0)) {
         // Leaving from the frontier level pays the bonus and opens the next level.

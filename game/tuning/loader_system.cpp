@@ -236,10 +236,21 @@ void LoaderSystem::StepWheel(int category, int to, bool forward) {
     T_Rings* rings = tRings.get();
     FlagForCurrent = to;
     if (rings) {
+        // New rims and calipers take the paint the car shows now, the panel's unsaved previews
+        // included, not the stored paint they would register with: what the car shows and what
+        // the paint panel's save stores stay the same.
+        const engine::Color disks = rings->GetColorDisks();
+        const engine::Color disks2 = rings->GetColorDisks2();
+        const engine::Color calipers = rings->GetColorCalipers();
+        const bool hadDisks = rings->HasDisks(), hadDisks2 = rings->TwoColorDisks();
+        const bool hadCalipers = rings->HasCalipers();
         if (category == TuningCategory::Rims)
             rings->SetDisks(to);
         else
             rings->SetTyres(to);
+        if (hadDisks) rings->SetDisksColor(disks, paintTypeDisks);
+        if (hadDisks2) rings->SetDisksColor2(disks2, paintTypeDisks);
+        if (hadCalipers) rings->SetCalipersColor(calipers);
     }
     std::vector<int>* flags = static_cast<size_t>(category) < FlagsForCurrentTuning.size()
                                   ? &FlagsForCurrentTuning[static_cast<size_t>(category)]

@@ -7,6 +7,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/text.h"
 #include "engine/core/world.h"
+#include "game/cars/fitment_limits.h"
 #include "game/tuning/loader_system.h"
 
 namespace game {
@@ -228,16 +229,18 @@ void LoaderSystem::LoadFitmentSliders() {
             !onlyWhenStored || prefs.HasKey(key) ? prefs.GetFloat(key, fallback) : fallback;
         slider->set_value(v);
     };
-    load(Fit::Size, Axle::Front, 1.0f, true);
-    load(Fit::Width, Axle::Front, 1.0f, true);
-    load(Fit::Height, Axle::Front, 0.5f, true);
-    load(Fit::Departure, Axle::Front, 1.4f, true);
-    load(Fit::Collapse, Axle::Front, 0.0f, false);
-    load(Fit::Size, Axle::Rear, 1.0f, true);
-    load(Fit::Width, Axle::Rear, 1.0f, true);
-    load(Fit::Height, Axle::Rear, 0.5f, true);
-    load(Fit::Departure, Axle::Rear, -1.4f, true);
-    load(Fit::Collapse, Axle::Rear, 0.0f, false);
+    // Without a stored value a slider takes the stock value, with which the car models place
+    // their wheels where the model has them.
+    load(Fit::Size, Axle::Front, fitment::kSize.stock, true);
+    load(Fit::Width, Axle::Front, fitment::kWidth.stock, true);
+    load(Fit::Height, Axle::Front, fitment::kHeight.stock, true);
+    load(Fit::Departure, Axle::Front, fitment::kOffsetFront.stock, true);
+    load(Fit::Collapse, Axle::Front, fitment::kCamber.stock, false);
+    load(Fit::Size, Axle::Rear, fitment::kSize.stock, true);
+    load(Fit::Width, Axle::Rear, fitment::kWidth.stock, true);
+    load(Fit::Height, Axle::Rear, fitment::kHeight.stock, true);
+    load(Fit::Departure, Axle::Rear, fitment::kOffsetRear.stock, true);
+    load(Fit::Collapse, Axle::Rear, fitment::kCamber.stock, false);
 
     if (engine::Slider* rear = SliderOf(Fit::Collapse, Axle::Rear))
         world().log().Info(engine::text::ShortestFloat(rear->value()) + "   hello");

@@ -38,8 +38,8 @@ TEST_F(CarsRecord, StoredKeysOfTheCarAreRead) {
     prefs().SetInt("1Tuned5", 2);
     prefs().SetInt("6Tuned5", 1);
     prefs().SetFloat("SizeFront5", 1.2f);
-    prefs().SetFloat("DepartureREAR5", 0.8f);
-    prefs().SetFloat("HeightFront5", 0.3f);
+    prefs().SetFloat("DepartureREAR5", -1.35f);
+    prefs().SetFloat("HeightFront5", 0.4f);
     prefs().SetFloat("CollapseREAR5", -2.0f);
     prefs().SetFloat("SizeFront4", 9.0f);  // another car's key
     T_Rings* car = Spawn(5);
@@ -51,8 +51,8 @@ TEST_F(CarsRecord, StoredKeysOfTheCarAreRead) {
     EXPECT_EQ(d.tyre, 2);
     EXPECT_EQ(d.tunes, (std::vector<int>{3, 2, 0, 0, 0, 0, 1}));
     EXPECT_EQ(d.sF, 1.2f);
-    EXPECT_EQ(d.dR, 0.8f);
-    EXPECT_EQ(d.hF, 0.3f);
+    EXPECT_EQ(d.dR, -1.35f);
+    EXPECT_EQ(d.hF, 0.4f);
     EXPECT_EQ(d.cR, 2.0f);
     EXPECT_FALSE(d.sR.has_value());
     EXPECT_FALSE(d.cF.has_value());

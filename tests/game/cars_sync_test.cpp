@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "cars_fixture.h"
 #include "content/cars/car_model.h"
 #include "engine/core/prefs.h"
 #include "engine/resources/resources.h"
+#include "engine/vehicle/car_controller.h"
+#include "game/cars/fitment_limits.h"
 #include "net/bridge/local_session.h"
 #include "net/bridge/network.h"
 #include "net/bridge/network_view.h"
@@ -259,6 +262,57 @@ TEST_F(CarsSyncThree, ForgedCallsFromNonOwnersChangeNothing) {
     EXPECT_EQ(thirdCopy->carID, 3);
     EXPECT_EQ(thirdCopy->wheels[0].tyreIndex(), 0);
     EXPECT_EQ(car->wheels[0].tyreIndex(), 0);
+}
+
+TEST_F(CarsSync, FitmentFromTheOwnerIsHeldToTheSliderRanges) {
+    Connect(host, "host");
+    Connect(guest, "guest");
+    CreateRoom(host);
+    JoinRoom(guest);
+    T_Rings* car = SpawnNetworked(host, 3);
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(s.StepUntil([&] {
+        return CopyIn(guest) && CopyIn(guest)->GetComponent<TuningCallCounter>()->calls == 1;
+    }));
+    T_Rings* copy = CopyIn(guest);
+    TuningData huge = copy->rpcData();
+    huge.dF = 3e38f;
+    huge.dR = 3e38f;
+    huge.sF = -3e38f;
+    huge.hR = 1e30f;
+    huge.cF = 3e38f;
+    huge.wR = 1.2f;  // in range: kept
+    engine::LogCapture cap(guest.log());
+    {
+        World::Scope scope(host);
+        car->GetComponent<net::NetworkView>()->RPC("SetTuningRPC", net::RpcTarget::Others,
+                                                   ToJson(huge), std::int32_t{3});
+    }
+    ASSERT_TRUE(s.StepUntil([&] { return copy->GetComponent<TuningCallCounter>()->calls == 2; }));
+    EXPECT_TRUE(cap.Contains("fitment held to the slider ranges: sF -3E+38 to 0.5"));
+    // Every wheel part of the copy stays at a place the sliders can give it.
+    engine::Transform* wheels = copy->transform()->Find("Wheels");
+    ASSERT_NE(wheels, nullptr);
+    for (engine::Transform* t :
+         wheels->gameObject()->GetComponentsInChildren<engine::Transform>()) {
+        const engine::Vector3 p = t->position();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+            << t->gameObject()->name();
+        EXPECT_LT(engine::Vector3::Distance(p, copy->transform()->position()), 5.0f)
+            << t->gameObject()->name();
+    }
+    const TuningOptionGroup& m = copy->ArrayForTuning[2];
+    EXPECT_FLOAT_EQ(m[0]->transform()->localPosition().x, fitment::kOffsetFront.max);
+    EXPECT_FLOAT_EQ(m[2]->transform()->localPosition().x, fitment::kOffsetRear.max);
+    EXPECT_FLOAT_EQ(m[3]->transform()->localPosition().x, -fitment::kOffsetRear.max);
+    EXPECT_FLOAT_EQ(m[6]->transform()->localPosition().y, fitment::kHeight.max);
+    EXPECT_FLOAT_EQ(copy->razval[0]->transform()->localScale().y, fitment::kSize.min);
+    EXPECT_FLOAT_EQ(copy->razval[2]->transform()->localScale().x, 1.2f);
+    auto* controller = copy->GetComponent<engine::CarController>();
+    // The record carries the colliders' camber, the slider's value negated.
+    EXPECT_FLOAT_EQ(controller->FrontLeftWheelCollider->camber, -fitment::kCamber.min);
+    ASSERT_TRUE(copy->rpcData().dF);
+    EXPECT_FLOAT_EQ(*copy->rpcData().dF, fitment::kOffsetFront.max);
 }
 
 TEST_F(CarsSync, MalformedRecordsFromTheOwnerChangeNothing) {

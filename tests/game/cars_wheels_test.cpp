@@ -4,6 +4,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/car_wheel_collider.h"
+#include "game/cars/fitment_limits.h"
 #include "game/cars/wheels_tunings.h"
 
 namespace game {
@@ -196,6 +197,29 @@ TEST_F(CarsWheels, FitmentStepsMoveAndScaleTheirObjects) {
     EXPECT_FLOAT_EQ(M[0]->transform()->localPosition().y, m0.y);  // no front height given
 }
 
+TEST_F(CarsWheels, StoredFitmentIsHeldToTheSliderRanges) {
+    // What no slider can store: an edited store, or an older build's ranges.
+    prefs().SetFloat("DepartureFront0", 3e38f);
+    prefs().SetFloat("SizeREAR0", -3e38f);
+    prefs().SetFloat("HeightFront0", 1e30f);
+    prefs().SetFloat("CollapseREAR0", 90.0f);
+    prefs().SetFloat("WidthFront0", 1.1f);  // in range: kept
+    engine::LogCapture cap(world.log());
+    T_Rings* car = Parked();
+    GameObject* m0 = car->ArrayForTuning[2][0];
+    GameObject* m1 = car->ArrayForTuning[2][1];
+    EXPECT_FLOAT_EQ(m0->transform()->localPosition().x, fitment::kOffsetFront.max);
+    EXPECT_FLOAT_EQ(m1->transform()->localPosition().x, -fitment::kOffsetFront.max);
+    EXPECT_FLOAT_EQ(m0->transform()->localPosition().y, fitment::kHeight.max);
+    EXPECT_FLOAT_EQ(car->razval[2]->transform()->localScale().y, fitment::kSize.min);
+    EXPECT_FLOAT_EQ(car->razval[0]->transform()->localScale().x, 1.1f);
+    auto* controller = car->GetComponent<engine::CarController>();
+    EXPECT_FLOAT_EQ(controller->RearLeftWheelCollider->camber, -fitment::kCamber.max);
+    EXPECT_TRUE(
+        cap.Contains("Stored fitment of car 0 held to the slider ranges: sR -3E+38 to "
+                     "0.5, dF 3E+38 to 1.55, hF 1E+30 to 0.7, cR -90 to -5"));
+}
+
 TEST_F(CarsWheels, CamberReorientsTheAxleThenSetsItsColliders) {
     T_Rings* car = Parked();
     GameObject* R0 = car->razval[0];
@@ -249,13 +273,14 @@ TEST_F(CarsWheels, CamberWithoutControllerChangesNothing) {
 }
 
 TEST_F(CarsWheels, BodyKitChoicesOnlyEverSwitchOn) {
-    // Category 5 is the spoiler slot with three options; option 0 is on in the model.
+    // Category 5 is the spoiler slot with three options, all off in the model: the stored
+    // choice alone decides, so the stock option 0 is not left on beside a bought one.
     struct Case {
         int choice;
         bool on[3];
     };
     const Case cases[] = {
-        {2, {true, true, true}}, {3, {true, true, false}}, {-1, {true, true, false}}};
+        {2, {false, true, true}}, {3, {false, true, false}}, {-1, {false, true, false}}};
     for (const Case& c : cases) {
         prefs().SetInt("5Tuned0", c.choice);
         GameObject* go = world.Instantiate(model);
@@ -273,7 +298,8 @@ TEST_F(CarsWheels, BodyKitChoicesOnlyEverSwitchOn) {
     TuningData d = Plain(car);
     d.tunes[5] = 2;
     ASSERT_TRUE(car->SetTuning(d));
-    for (int k = 0; k < 3; ++k)
+    EXPECT_FALSE(car->ArrayForTuning[5][0]->activeSelf());
+    for (int k = 1; k < 3; ++k)
         EXPECT_TRUE(car->ArrayForTuning[5][k]->activeSelf()) << k;
 }
 

@@ -148,6 +148,37 @@ TEST_F(Hinges, AnIndexOutsideThePartListLogsAndChangesNothing) {
     }
 }
 
+// Editor data that does not fit: a slot the renderer lacks and an empty entry in the list.
+TEST_F(Hinges, ASlotTheRendererLacksAndAnEmptyPartAreLeftAlone) {
+    engine::GameObject* car = world.CreateObject("Odd");
+    auto* r = world.CreateObject("Shell", car->transform())->AddComponent<engine::MeshRenderer>();
+    r->set_sharedMaterials({engine::Material::Create()});
+    const auto slots = r->sharedMaterials();
+    engine::GameObject* doorObject = world.CreateObject("Door", car->transform());
+    auto* door = doorObject->AddComponent<HingePart>();
+    door->openedRot = {0, 45, 0};
+    for (int slot : {-1, 1, 9}) {
+        HingePart::TargetRenderer t;
+        t.closedMaterial = engine::Material::Create();
+        t.materialIndex = slot;
+        t.meshRenderer = r;
+        door->targetRenderers.push_back(t);
+    }
+    car->SetActive(false);
+    auto* odd = car->AddComponent<InteractionsManager>();
+    odd->parts = {door, nullptr};
+    car->SetActive(true);
+    world.StepFrames(2);
+    EXPECT_TRUE(door->MaterialEnabled());
+    EXPECT_EQ(r->sharedMaterials(), slots);
+    odd->Interact(1);  // the empty entry: nothing
+    odd->Interact(0);
+    world.StepSeconds(1.0f);
+    EXPECT_EQ(door->state, 1);
+    EXPECT_FALSE(door->MaterialEnabled());
+    EXPECT_EQ(r->sharedMaterials(), slots);
+}
+
 TEST_F(Hinges, TheHelperTogglesTheActiveCarOnly) {
     InteractionHelper* helper = world.CreateObject("HUD")->AddComponent<InteractionHelper>();
     auto& registry = engine::VehicleRegistry::Of(world);

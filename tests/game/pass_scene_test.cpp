@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "content/build_list.h"
 #include "content/pass/pass_scene.h"
@@ -12,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
 #include "engine/vehicle/traffic.h"
+#include "game/garage/load_scene.h"
 #include "game/pass/pass_rules.h"
 #include "tests/game/pass_fixture.h"
 
@@ -318,6 +320,68 @@ TEST_F(PassSceneTest, WinterTyresOnThePlayerInTheWinterRunOnTrafficInTheWinterMa
     world.StepFrames(2);
     EXPECT_EQ(r->sharedMaterial()->name(), "TrafficTyreWinter");
     EXPECT_EQ(own->GetComponent<engine::MeshRenderer>()->sharedMaterial()->name(), "Tyre_0");
+}
+
+struct TrafficSettingCase {
+    int stored;
+    bool hasKey;
+    int count;
+};
+
+class PassTrafficSettings : public PassSceneTest,
+                            public ::testing::WithParamInterface<TrafficSettingCase> {
+protected:
+    // A traffic slider for the scene's traffic, made the way a scene would carry it.
+    ChangeTrafficSettings* AddSettings() {
+        engine::GameObject* go = world.CreateObject("TrafficSettings");
+        go->SetActive(false);
+        auto* slider = go->AddComponent<engine::Slider>(0.0f, 30.0f, 0.0f, true);
+        auto* label = world.CreateObject("Count", go->transform())->AddComponent<engine::Label>();
+        auto* settings = go->AddComponent<ChangeTrafficSettings>();
+        settings->SliderForTraffic = slider;
+        settings->trafficCount = label;
+        settings->TrafficComp = world.FindObjectOfType<engine::TrafficSystem>(true);
+        slider->onValueChanged.AddPersistentBound(settings,
+                                                  &ChangeTrafficSettings::ChangeTrafficCount);
+        go->SetActive(true);
+        return settings;
+    }
+};
+
+TEST_P(PassTrafficSettings, TheStoredAmountThroughTheSlidersRangeIsTheTraffic) {
+    const TrafficSettingCase& k = GetParam();
+    if (k.hasKey) world.prefs().SetInt("trafficCount", k.stored);
+    Open();
+    ChangeTrafficSettings* settings = AddSettings();
+    EXPECT_EQ(settings->TrafficComp->vehicleCount, k.count);
+    // The label follows the slider's changes (a value clamped to where it stood is none).
+    if (k.count != 0) {
+        EXPECT_EQ(settings->trafficCount->text(), std::to_string(k.count));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, PassTrafficSettings,
+                         ::testing::Values(TrafficSettingCase{0, false, 10},
+                                           TrafficSettingCase{15, true, 15},
+                                           TrafficSettingCase{-5, true, 0},
+                                           TrafficSettingCase{500, true, 30}));
+
+TEST_F(PassTrafficSettings, ApplyStoresTheAmountAndReloadsTheSceneThroughTheLoaderOnce) {
+    Open();
+    ChangeTrafficSettings* settings = AddSettings();
+    settings->SliderForTraffic->set_value(12.0f);
+    EXPECT_EQ(settings->trafficCount->text(), "12");
+    std::vector<std::string> loads;
+    world.AddHook(engine::FramePhase::SceneLoaded,
+                  [&] { loads.push_back(world.activeScene().name); });
+    settings->ApplyTrafficSettings();
+    settings->ApplyTrafficSettings();
+    EXPECT_EQ(world.prefs().GetInt("trafficCount"), 12);
+    EXPECT_EQ(LoadScene::sceneDayCar(world), content::scene::kPass);
+    ASSERT_TRUE(world.StepUntil(
+        [&] { return world.activeScene().name == "Perevalll" && !world.scenePending(); }, 5.0f));
+    world.StepFrames(2);
+    EXPECT_EQ(loads, (std::vector<std::string>{"Loader", "Perevalll"}));
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ using engine::Vector3;
 // guest's copy.
 class CarStateStream : public ::testing::Test {
 protected:
+    explicit CarStateStream(net::InProcessNetwork::Options network = {}) : session(network) {}
+
     net::LocalSession session;
     engine::World* host = nullptr;
     engine::World* guest = nullptr;
@@ -63,15 +65,44 @@ protected:
     float Gap() const { return Vector3::Distance(car->rb->position(), copy->rb->position()); }
 };
 
+// 100 ms each way on both channels.
+net::InProcessNetwork::Options SlowNetwork() {
+    net::InProcessNetwork::Options o;
+    o.reliableDelay = 0.1;
+    o.unreliableDelay = 0.1;
+    return o;
+}
+
+class CarStateStreamOverASlowNetwork : public CarStateStream {
+protected:
+    CarStateStreamOverASlowNetwork() : CarStateStream(SlowNetwork()) {}
+};
+
+TEST_F(CarStateStreamOverASlowNetwork, TheCopyKeepsUpWithItsOwnerOverTheWholeWay) {
+    // The owner drives straight on at 10 units a second; the clocks settle over a few pings.
+    car->rb->velocity = {10, 0, 0};
+    session.StepSeconds(3.0f);
+    // A record is 0.2 s and the send-rate wait old when it is read, 2 units and more at this
+    // speed: counted from when the owner wrote it, the copy sits on its owner.
+    float worst = 0.0f;
+    for (int frame = 0; frame < 120; ++frame) {
+        session.Step();
+        worst = std::max(worst, Gap());
+    }
+    EXPECT_LT(worst, 0.3f);
+    const double hostClock = net::Network::Of(*host).Time();
+    EXPECT_NEAR(net::Network::Of(*guest).Time(), hostClock, 0.02);
+    EXPECT_NEAR(session.network().Now(), hostClock, 0.02);
+}
+
 TEST_F(CarStateStream, TheCopyFollowsTheOwnerThroughDelayAndLoss) {
     session.network().SetUnreliable(0.06, 0.04, 0.2);
     // The owner drives straight on at 10 units a second with half throttle.
     engine::VehicleInput::Of(*host).throttle = 0.5f;
     car->rb->velocity = {10, 0, 0};
     session.StepSeconds(1.0f);
-    // Over the next second the copy keeps up. The record's age is counted from the server's
-    // stamp, so the way up to the server (delay, jitter, the send-rate wait) and lost records
-    // leave it a few tenths of a second behind, never more.
+    // Over the next second the copy keeps up: jitter and lost records leave it a few tenths
+    // of a second behind at worst.
     float worst = 0.0f;
     for (int frame = 0; frame < 60; ++frame) {
         session.Step();

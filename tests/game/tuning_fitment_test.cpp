@@ -83,7 +83,7 @@ TEST_F(TuningFitmentTest, WithNothingStoredThePanelLoadsTheDefaults) {
     };
     const std::vector<Row> rows{
         {"Size", 1.0f, 1.0f, "0.5", "0.5"},   {"Width", 1.0f, 1.0f, "0.5", "0.5"},
-        {"Height", 0.5f, 0.5f, "0.5", "0.5"}, {"Offset", 1.4f, -1.4f, "0.4", "0.4"},
+        {"Height", 0.5f, 0.5f, "0.8", "0.8"}, {"Offset", 1.4f, -1.4f, "0.15", "0.15"},
         {"Camber", 0.0f, 0.0f, "0", "0"},
     };
     for (const Row& r : rows) {
@@ -111,14 +111,14 @@ TEST_F(TuningFitmentTest, ASliderAwayFromItsDefaultIsMovedStoredAndApplied) {
 
 TEST_F(TuningFitmentTest, StoredValuesAreLoadedAndClampedIntoTheSliders) {
     prefs().SetFloat("SizeFront0", 1.25f);
-    prefs().SetFloat("HeightREAR0", 0.3f);
+    prefs().SetFloat("HeightREAR0", 0.4f);
     prefs().SetFloat("WidthFront0", 3.0f);  // outside the slider
     prefs().SetInt("DepartureFront0", 7);   // not a float: counts as absent
     ASSERT_TRUE(Tap("Canvas/Tiles/Fitment"));
     EXPECT_EQ(Slider("Size", "Front")->value(), 1.25f);
     EXPECT_EQ(Label("Size", "Front"), "0.75");
-    EXPECT_EQ(Slider("Height", "Rear")->value(), 0.3f);
-    EXPECT_EQ(Label("Height", "Rear"), "0.7");
+    EXPECT_EQ(Slider("Height", "Rear")->value(), 0.4f);
+    EXPECT_EQ(Label("Height", "Rear"), "0.9");
     EXPECT_EQ(Slider("Width", "Front")->value(), 1.5f);
     EXPECT_EQ(prefs().GetFloat("WidthFront0", -1.0f), 1.5f) << "the clamped value is stored";
     EXPECT_EQ(Slider("Offset", "Front")->value(), 1.4f);
@@ -129,14 +129,14 @@ TEST_F(TuningFitmentTest, EachHandlerMovesItsObjectsAndStoresItsKey) {
     const Vector3 m0 = Pos(M(0)), m1 = Pos(M(1)), m2 = Pos(M(2)), m4 = Pos(M(4)), m5 = Pos(M(5));
     const Vector3 m6 = Pos(M(6));
 
-    Slide("Offset", "Front", 1.6f);
-    ExpectVector(Pos(M(0)), {1.6f, m0.y, m0.z}, "M0");
-    ExpectVector(Pos(M(4)), {1.6f, m4.y, m4.z}, "M4");
-    ExpectVector(Pos(M(1)), {-1.6f, m1.y, m1.z}, "M1");
-    ExpectVector(Pos(M(5)), {-1.6f, m5.y, m5.z}, "M5");
+    Slide("Offset", "Front", 1.5f);
+    ExpectVector(Pos(M(0)), {1.5f, m0.y, m0.z}, "M0");
+    ExpectVector(Pos(M(4)), {1.5f, m4.y, m4.z}, "M4");
+    ExpectVector(Pos(M(1)), {-1.5f, m1.y, m1.z}, "M1");
+    ExpectVector(Pos(M(5)), {-1.5f, m5.y, m5.z}, "M5");
     ExpectVector(Pos(M(2)), m2, "rear untouched");
-    EXPECT_EQ(prefs().GetFloat("DepartureFront0", -1.0f), 1.6f);
-    EXPECT_EQ(Label("Offset", "Front"), "0.6");
+    EXPECT_EQ(prefs().GetFloat("DepartureFront0", -1.0f), 1.5f);
+    EXPECT_EQ(Label("Offset", "Front"), "0.25");
 
     Slide("Width", "Front", 1.2f);
     for (int i : {0, 1})
@@ -154,20 +154,20 @@ TEST_F(TuningFitmentTest, EachHandlerMovesItsObjectsAndStoresItsKey) {
     EXPECT_EQ(prefs().GetFloat("SizeREAR0", -1.0f), 1.1f);
     EXPECT_EQ(Label("Size", "Rear"), "0.6");
 
-    Slide("Height", "Front", 0.2f);
+    Slide("Height", "Front", 0.4f);
     for (int i : {0, 1, 4, 5})
-        EXPECT_FLOAT_EQ(Pos(M(i)).y, 0.2f) << "M" << i;
-    EXPECT_FLOAT_EQ(Pos(M(0)).x, 1.6f) << "x kept";
-    EXPECT_EQ(Label("Height", "Front"), "0.8");
-    EXPECT_EQ(prefs().GetFloat("HeightFront0", -1.0f), 0.2f);
-    Slide("Height", "Front", 0.0f);
+        EXPECT_FLOAT_EQ(Pos(M(i)).y, 0.4f) << "M" << i;
+    EXPECT_FLOAT_EQ(Pos(M(0)).x, 1.5f) << "x kept";
+    EXPECT_EQ(Label("Height", "Front"), "0.9");
+    EXPECT_EQ(prefs().GetFloat("HeightFront0", -1.0f), 0.4f);
+    Slide("Height", "Front", 0.3f);
     EXPECT_EQ(Label("Height", "Front"), "1");
 
-    Slide("Offset", "Rear", -1.2f);
-    ExpectVector(Pos(M(6)), {-1.2f, m6.y, m6.z}, "M6");
-    EXPECT_FLOAT_EQ(Pos(M(3)).x, 1.2f);
-    EXPECT_FLOAT_EQ(Pos(M(7)).x, 1.2f);
-    EXPECT_EQ(prefs().GetFloat("DepartureREAR0", 0.0f), -1.2f);
+    Slide("Offset", "Rear", -1.35f);
+    ExpectVector(Pos(M(6)), {-1.35f, m6.y, m6.z}, "M6");
+    EXPECT_FLOAT_EQ(Pos(M(3)).x, 1.35f);
+    EXPECT_FLOAT_EQ(Pos(M(7)).x, 1.35f);
+    EXPECT_EQ(prefs().GetFloat("DepartureREAR0", 0.0f), -1.35f);
 }
 
 TEST_F(TuningFitmentTest, CamberGoesNegatedToTheWheelColliders) {
@@ -254,7 +254,7 @@ TEST_F(TuningFitmentAppliedTest, TheCarsStartStepAppliesWhatTheScreenStored) {
     ASSERT_TRUE(Tap("Canvas/SaveBar/Save"));
     ASSERT_TRUE(Tap("Canvas/Tiles/Fitment"));
     SliderAt("Canvas/Fitment/Size/Front")->set_value(1.2f);
-    SliderAt("Canvas/Fitment/Offset/Front")->set_value(1.6f);
+    SliderAt("Canvas/Fitment/Offset/Front")->set_value(1.5f);
     SliderAt("Canvas/Fitment/Camber/Front")->set_value(3.0f);
 
     for (int scene : {content::scene::kGarage, content::scene::kSquare}) {
@@ -267,8 +267,8 @@ TEST_F(TuningFitmentAppliedTest, TheCarsStartStepAppliesWhatTheScreenStored) {
         const Vector3 s = c->razval.at(0)->transform()->localScale();
         EXPECT_FLOAT_EQ(s.y, 1.2f) << "scene " << scene;
         EXPECT_FLOAT_EQ(s.z, 1.2f) << "scene " << scene;
-        EXPECT_FLOAT_EQ(c->ArrayForTuning.at(2)[4]->transform()->localPosition().x, 1.6f);
-        EXPECT_FLOAT_EQ(c->ArrayForTuning.at(2)[5]->transform()->localPosition().x, -1.6f);
+        EXPECT_FLOAT_EQ(c->ArrayForTuning.at(2)[4]->transform()->localPosition().x, 1.5f);
+        EXPECT_FLOAT_EQ(c->ArrayForTuning.at(2)[5]->transform()->localPosition().x, -1.5f);
         auto* controller = c->GetComponent<engine::CarController>();
         ASSERT_NE(controller, nullptr);
         EXPECT_EQ(controller->FrontLeftWheelCollider->camber, -3.0f) << "scene " << scene;
