@@ -35,6 +35,14 @@ if [ "$case_" = road ]; then
   expect A.log 'Canvas/Wallet: 20,000 \$' "A paid for the rims"
   # B sees A's tuned car: the red body A painted.
   expect B.log "player #1's at .*body \(0\.8, 0\.05, 0\.05, 1\)" "B sees A's painted car"
+  # Names: the room list and the labels over the cars.
+  expect A.log '#2 Sam' "A's room lists B by name"
+  expect A.log "player #2's at .*name \"Sam\"" "A sees B's name over B's car"
+  expect B.log "player #1's at .*name \"Alex\"" "B sees A's name over A's car"
+  # The door A opened stands open on B's copy; the chat lines arrive under their senders' names.
+  expect B.log "player #1's car: DoorFL open" "B sees A's door open"
+  expect B.log 'Log: - ALEX: Hi Sam, follow me!' "B reads A's line"
+  expect A.log 'Log: - SAM: On my way!' "A reads B's answer"
   # A sees B's car moved off its spawn point (z 0) by the stream.
   expect A.log "player #2's at \(-?[0-9.]+, (-?[1-9][0-9]*\.[0-9]|-?0\.[1-9])\)" "A sees B's car move"
 elif [ "$case_" = server-lost ]; then
