@@ -558,6 +558,7 @@ bool Session::Execute(const std::string& line) {
             engine::Vector3 p = car->transform()->position();
             out_ << "[" << current_ << "] " << whose << " at (" << engine::text::FormatFixed(p.x, 1)
                  << ", " << engine::text::FormatFixed(p.z, 1) << "): " << game::DescribePaint(*car);
+            if (!car->wheels.empty()) out_ << ", rim " << car->wheels.front().diskIndex();
             // The name over the car, as the player sees it.
             auto* label = car->GetComponent<game::CarNicknameLabel>();
             if (label && label->label() && !label->label()->visibleText().empty())
