@@ -9,10 +9,13 @@
 
 #include "app/common/host.h"
 #include "content/build_list.h"
+#include "engine/ads/ads.h"
+#include "engine/audio/audio_listener.h"
 #include "engine/core/text.h"
 #include "engine/input/input.h"
 #include "engine/input/virtual_input.h"
 #include "engine/render/light.h"
+#include "engine/render/quality_settings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
@@ -100,6 +103,8 @@ std::string SessionScriptHelp() {
            "  show-car                   print the player's car: its paint and stored tuning\n"
            "  show-cars                  print every car in the scene: whose it is, its paint\n"
            "  show-rooms                 print what the player sees of online play\n"
+           "  show-settings              print the engine settings in force (quality, volume...)\n"
+           "  ad-watched                 the rewarded video on screen is watched to its end\n"
            "  show-doors                 print every car's doors, hood and trunk\n"
            "  show-camera                print which camera shows (or photo mode, or the drone)\n"
            "  show-cockpit               print the cockpit preset stored for the current car\n"
@@ -499,6 +504,23 @@ bool Session::Execute(const std::string& line) {
     if (cmd == "show-rooms" && w.size() == 1) {
         for (const auto& l : game::online::DescribeRooms(world))
             out_ << "[" << current_ << "] " << l << "\n";
+        return true;
+    }
+    if (cmd == "show-settings" && w.size() == 1) {
+        engine::QualitySettings& q = engine::QualitySettings::Of(world);
+        const int level = q.GetQualityLevel();
+        out_ << "[" << current_ << "] settings: quality "
+             << q.names().at(static_cast<size_t>(level)) << " (level " << level
+             << "), anti-aliasing x" << q.msaaSampleCount() << ", skid marks "
+             << (engine::Skidmarks::Of(world).marksEnabled() ? "on" : "off") << ", tyre smoke "
+             << (game::SmokeManager::smokeEnabled(world) ? "on" : "off") << ", volume "
+             << engine::text::FormatFixed(engine::AudioListener::volume(world), 2) << "\n";
+        return true;
+    }
+    if (cmd == "ad-watched" && w.size() == 1) {
+        if (!engine::ads::Sdk::Of(world).CompleteRewardedVideo())
+            return Fail("no rewarded video is on screen");
+        out_ << "[" << current_ << "] the rewarded video plays to its end\n";
         return true;
     }
     if (cmd == "smoke" && w.size() == 2 && (w[1] == "on" || w[1] == "off")) {

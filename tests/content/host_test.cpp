@@ -31,7 +31,7 @@ TEST(Host, HelpListsEveryScriptVerb) {
     for (const char* verb :
          {"world NAME", "friend NAME", "wait SECONDS", "wait-scene", "wait-for", "wait-text",
           "tap PATH", "slide PATH", "type PATH", "axis NAME", "drive GAS", "show PATH", "show-car",
-          "show-cars", "show-rooms", "say TEXT"})
+          "show-cars", "show-rooms", "show-settings", "ad-watched", "say TEXT"})
         EXPECT_NE(help.find(verb), std::string::npos) << verb;
 }
 
