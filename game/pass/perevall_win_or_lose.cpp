@@ -1,12 +1,11 @@
 #include "game/pass/perevall_win_or_lose.h"
 
-#include <exception>
-
 #include "engine/core/prefs.h"
 #include "engine/core/task.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/vehicle/traffic.h"
+#include "game/online/flow_answer.h"
 #include "game/online/leave_to_garage.h"
 #include "game/parking/parking_keys.h"
 #include "game/pass/pass_launcher.h"
@@ -158,15 +157,9 @@ void PerevallWinOrLose::LoaderScene() {
 
 engine::Coroutine PerevallWinOrLose::LoadMenu() {
     engine::World& w = world();
-    engine::Task<bool> leave = online::LeaveToGarage(w, garageName, this);
-    bool ok = false;
-    try {
-        co_await leave;
-        ok = leave.Result();
-    } catch (const std::exception& e) {
-        w.log().Exception(e.what());
-    }
-    if (ok) co_return;
+    engine::Task<bool> leave = online::AnswerOrNo(w, online::LeaveToGarage(w, garageName, this));
+    co_await leave;
+    if (leave.Result()) co_return;
     // Another way out (the pause menu's) may already be under way; otherwise the button may
     // be tried again.
     if (!online::LeaveToGarageUnderWay(w)) {
