@@ -436,7 +436,7 @@ template <class M, class... T>
 struct IndexOf<M, std::variant<T...>> {
     static constexpr size_t value = [] {
         size_t i = 0;
-        ((std::is_same_v<M, T> ? false : (++i, true)) && ...);
+        (void)((std::is_same_v<M, T> ? false : (++i, true)) && ...);
         return i;
     }();
 };

@@ -71,12 +71,6 @@ engine::Coroutine PhotoModeManager::StartRoutine() {
     if (engine::Slider* s = shirina.get()) s->set_value(preset.width);
     if (engine::Slider* s = vilet.get()) s->set_value(preset.reach);
     if (engine::Slider* s = Fov.get()) s->set_value(preset.fov);
-    // In an online room the car arrives later than two frames: its cockpit takes the preset
-    // once it is there.
-    if (!fpsCameraLogic::Instance(w)) {
-        auto arrived = engine::WaitUntil{[&w] { return fpsCameraLogic::Instance(w) != nullptr; }};
-        co_await arrived;
-    }
     if (engine::Camera* cam = CameraOf(Fps_camera())) cam->fieldOfView = ValueOf(Fov, preset.fov);
     if (engine::GameObject* p = PivotForFps())
         p->transform()->set_localPosition({ValueOf(shirina, preset.width),

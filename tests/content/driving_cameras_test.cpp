@@ -158,6 +158,13 @@ TEST_F(DrivingCameras, TheFreePassSeesFarAndTheWinterMapSnowsAroundTheActiveCame
     ASSERT_TRUE(Tap("Canvas/HUD/Cameras"));
     EXPECT_EQ(snow->Target.get(), world.Find("Orbit Camera"));
     EXPECT_NE(manager()->Cams[0]->farClipPlane, game::CameraManager::kFarClip);
+
+    Open(content::scene::kPassWinter);
+    snow = world.FindObjectOfType<game::SnowSystem>();
+    ASSERT_NE(snow, nullptr) << "the winter pass snows too";
+    EXPECT_EQ(snow->Target.get(), manager()->ActiveCamera()->gameObject());
+    Open(content::scene::kPass);
+    EXPECT_EQ(world.FindObjectOfType<game::SnowSystem>(), nullptr);
 }
 
 TEST_F(DrivingCameras, DragsOnTheLookAreaTurnTheCockpitLookOnlyInTheCockpit) {
@@ -184,9 +191,9 @@ TEST_F(DrivingCameras, DragsOnTheLookAreaTurnTheCockpitLookOnlyInTheCockpit) {
 }
 
 TEST_F(DrivingCameras, EveryDrivingSceneHasTheCameras) {
-    for (int index : {content::scene::kPassFree, content::scene::kWinterMap, content::scene::kHotel,
-                      content::scene::kParking, content::scene::kCity, content::scene::kMountains,
-                      content::scene::kSquare}) {
+    for (int index : {content::scene::kPass, content::scene::kPassFree, content::scene::kWinterMap,
+                      content::scene::kPassWinter, content::scene::kHotel, content::scene::kParking,
+                      content::scene::kCity, content::scene::kMountains, content::scene::kSquare}) {
         Open(index);
         EXPECT_EQ(manager()->slotCount(), 3) << world.activeScene().name;
     }

@@ -245,6 +245,12 @@ TEST_F(CameraManagerTest, ATrailerVolumeShowsItsSlotAndBlocksCyclingWhileTheCarI
     box->size = {6.0f, 4.0f, 6.0f};
     volume->AddComponent<TrailerCameraVolume>()->cameraSlot = 1;
     AddCar();
+    // The car's nose marker, a second collider of the car that leaves the volume first.
+    GameObject* nose = world.CreateObject("Front", car->transform());
+    nose->transform()->set_localPosition({0.0f, 0.0f, 2.5f});
+    auto* marker = nose->AddComponent<engine::BoxCollider>();
+    marker->isTrigger = true;
+    marker->size = {0.5f, 0.5f, 0.5f};
     StartManager();
 
     body->velocity = {0.0f, 0.0f, 10.0f};
@@ -255,8 +261,15 @@ TEST_F(CameraManagerTest, ATrailerVolumeShowsItsSlotAndBlocksCyclingWhileTheCarI
     EXPECT_EQ(manager->CameraID, 0) << "cycling is blocked";
     EXPECT_FALSE(world.prefs().HasKey(CameraManager::kKeyCamID));
 
+    // Half way out: the nose has left, the body is still inside.
+    body->velocity = {0.0f, 0.0f, 10.0f};
+    ASSERT_TRUE(world.StepUntil([&] { return car->transform()->position().z > 22.0f; }, 5.0f));
+    body->velocity = Vector3::zero();
+    world.StepFrames(3);
+    EXPECT_FALSE(manager->canChangeCamera);
     body->velocity = {0.0f, 0.0f, 10.0f};
     ASSERT_TRUE(world.StepUntil([&] { return manager->canChangeCamera; }, 5.0f));
+    EXPECT_GT(car->transform()->position().z, 24.0f);
     EXPECT_EQ(EnabledSlots(), std::vector<int>{0});
     manager->NextCam();
     EXPECT_EQ(manager->CameraID, 1);
