@@ -9,10 +9,13 @@
 
 #include "app/common/host.h"
 #include "content/build_list.h"
+#include "engine/ads/ads.h"
+#include "engine/audio/audio_listener.h"
 #include "engine/core/text.h"
 #include "engine/input/input.h"
 #include "engine/input/virtual_input.h"
 #include "engine/render/light.h"
+#include "engine/render/quality_settings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
@@ -86,6 +89,7 @@ std::string SessionScriptHelp() {
            "  wait-for PATH [SECONDS]    run until the object at PATH is active\n"
            "  wait-text PATH TEXT...     run until the label or text at PATH shows TEXT\n"
            "  wait-button PATH [SECONDS] run until the button at PATH can be pressed\n"
+           "  wait-text-has PATH TEXT... run until the text at PATH contains TEXT (30 s)\n"
            "  wait-players N [SECONDS]   run until the room has N players (fails after 30 s)\n"
            "  wait-cars N [SECONDS]      run until the scene has N cars (fails after 30 s)\n"
            "  tap PATH                   press the button at PATH (\"Canvas/Shop/Buy\")\n"
@@ -100,6 +104,8 @@ std::string SessionScriptHelp() {
            "  show-car                   print the player's car: its paint and stored tuning\n"
            "  show-cars                  print every car in the scene: whose it is, its paint\n"
            "  show-rooms                 print what the player sees of online play\n"
+           "  show-settings              print the engine settings in force (quality, volume...)\n"
+           "  ad-watched                 the rewarded video on screen is watched to its end\n"
            "  show-doors                 print every car's doors, hood and trunk\n"
            "  show-camera                print which camera shows (or photo mode, or the drone)\n"
            "  show-cockpit               print the cockpit preset stored for the current car\n"
@@ -239,10 +245,23 @@ void Session::WatchTexts(const std::string& name, engine::World& w) {
             s.hasPending = true;
             continue;
         }
+        // A log that grows by lines (the chat) prints only its new lines; every line of a
+        // text carries the prefix, so each reads on its own.
+        std::string_view shownPart = text;
+        if (!s.text.empty() && text.size() > s.text.size() + 1 &&
+            text.compare(0, s.text.size(), s.text) == 0 && text[s.text.size()] == '\n')
+            shownPart.remove_prefix(s.text.size() + 1);
         s.text = text;
         s.hasPending = false;
         s.printedAt = now;
-        out_ << "[" << name << "] " << path << ": " << text << "\n";
+        size_t from = 0;
+        while (from <= shownPart.size()) {
+            size_t end = shownPart.find('\n', from);
+            if (end == std::string_view::npos) end = shownPart.size();
+            out_ << "[" << name << "] " << path << ": " << shownPart.substr(from, end - from)
+                 << "\n";
+            from = end + 1;
+        }
     }
 }
 
@@ -340,6 +359,19 @@ bool Session::Execute(const std::string& line) {
         if (w.size() == 3 && !ToFloat(w[2], t)) return Fail("bad time");
         if (!RunUntil([&] { return FindPath(world, w[1]) != nullptr; }, t))
             return Fail(w[1] + " did not appear");
+        return true;
+    }
+    if (cmd == "wait-text-has" && w.size() >= 3) {
+        // A log that grows (the chat): wait for a line from another process.
+        std::string want = Rest(w, 2);
+        std::string shown;
+        if (!RunUntil(
+                [&] {
+                    auto* go = FindPath(world, w[1]);
+                    return go && ShownText(go, shown) && shown.find(want) != std::string::npos;
+                },
+                30))
+            return Fail(w[1] + " never showed \"" + want + "\"");
         return true;
     }
     if (cmd == "wait-text" && w.size() >= 3) {
@@ -499,6 +531,23 @@ bool Session::Execute(const std::string& line) {
     if (cmd == "show-rooms" && w.size() == 1) {
         for (const auto& l : game::online::DescribeRooms(world))
             out_ << "[" << current_ << "] " << l << "\n";
+        return true;
+    }
+    if (cmd == "show-settings" && w.size() == 1) {
+        engine::QualitySettings& q = engine::QualitySettings::Of(world);
+        const int level = q.GetQualityLevel();
+        out_ << "[" << current_ << "] settings: quality "
+             << q.names().at(static_cast<size_t>(level)) << " (level " << level
+             << "), anti-aliasing x" << q.msaaSampleCount() << ", skid marks "
+             << (engine::Skidmarks::Of(world).marksEnabled() ? "on" : "off") << ", tyre smoke "
+             << (game::SmokeManager::smokeEnabled(world) ? "on" : "off") << ", volume "
+             << engine::text::FormatFixed(engine::AudioListener::volume(world), 2) << "\n";
+        return true;
+    }
+    if (cmd == "ad-watched" && w.size() == 1) {
+        if (!engine::ads::Sdk::Of(world).CompleteRewardedVideo())
+            return Fail("no rewarded video is on screen");
+        out_ << "[" << current_ << "] the rewarded video plays to its end\n";
         return true;
     }
     if (cmd == "smoke" && w.size() == 2 && (w[1] == "on" || w[1] == "off")) {

@@ -68,6 +68,17 @@ void MobileControls::Start() {
     ShowForMode();
 }
 
+bool MobileControls::SetGasType(int gasType) {
+    if (gasType != 0 && gasType != 1) {
+        world().log().Warning("GasType " + std::to_string(gasType) +
+                              " is not a throttle mode; the pedal stays as it is");
+        return false;
+    }
+    gasType_ = gasType;
+    ShowForMode();
+    return true;
+}
+
 void MobileControls::ShowForMode() {
     MobileControlMode m = mode();
     Show(steeringWheelControls, m == MobileControlMode::SteeringWheel);

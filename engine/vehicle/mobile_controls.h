@@ -34,6 +34,9 @@ public:
     static bool ApplyControllType(World& world, int value);
 
     int gasType() const { return gasType_; }
+    // Switches the throttle mode while driving (0 the default pedal, 1 the analog one), shown at
+    // once; another value is refused with a warning and the mode stays.
+    bool SetGasType(int gasType);
     MobileControlMode mode() const;
 
     // What the player does with the controls.

@@ -32,12 +32,16 @@ int T_Money::GetMoney() {
     return totalMoney;
 }
 
-void T_Money::SetMoney(int delta) {
-    long long sum = static_cast<long long>(Stored()) + delta;
+int T_Money::AddToStored(engine::World& world, int delta, const std::string& key) {
+    long long sum = static_cast<long long>(world.prefs().GetInt(key, 0)) + delta;
     sum = std::clamp<long long>(sum, std::numeric_limits<int>::min(),
                                 std::numeric_limits<int>::max());
-    totalMoney = static_cast<int>(sum);
-    world().prefs().SetInt(totalMoneyKey, totalMoney);
+    world.prefs().SetInt(key, static_cast<int>(sum));
+    return static_cast<int>(sum);
+}
+
+void T_Money::SetMoney(int delta) {
+    totalMoney = AddToStored(world(), delta, totalMoneyKey);
     Show();
 }
 

@@ -13,6 +13,10 @@
 #include "engine/core/object.h"
 #include "engine/ui/label.h"
 
+namespace engine {
+class World;
+}
+
 namespace game {
 
 class T_Money : public engine::Component {
@@ -40,6 +44,10 @@ public:
     void ChangeMoney(int delta) { SetMoney(delta); }
     // The buy sound for id 0, the error sound for any other id.
     void PlayAudio(int id);
+
+    // Adds delta to the balance stored under `key`, kept inside the int range, and returns the
+    // new balance. Rewards paid while a wallet may be alive (rewarded videos) go through here.
+    static int AddToStored(engine::World& world, int delta, const std::string& key = "Coins");
 
     // The label text of a balance: plain digits up to 50 (negative amounts included), digits
     // grouped by three from 51 on, then " $".

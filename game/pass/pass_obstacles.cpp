@@ -51,9 +51,17 @@ void CollisionPereval::OnCollisionEnter(const engine::Collision& collision) {
 engine::Coroutine CollisionPereval::Flash() {
     engine::GameObject* overlay = Animate.get();
     if (!overlay) co_return;
+    // Contacts closer than the flash (another obstacle, or this one a second later) keep the
+    // overlay up for 2 s after the last of them.
+    const float until = world().time() + kOverlaySeconds;
+    if (auto* marker = overlay->GetComponent<AnimationOnColid>()) marker->hideAt = until;
     overlay->SetActive(true);
     co_await engine::WaitForSeconds{kOverlaySeconds};
-    if (engine::GameObject* again = Animate.get()) again->SetActive(false);
+    engine::GameObject* again = Animate.get();
+    if (!again) co_return;
+    if (auto* marker = again->GetComponent<AnimationOnColid>(); marker && marker->hideAt > until)
+        co_return;
+    again->SetActive(false);
 }
 
 void TyreWinterSet::Start() {

@@ -15,6 +15,8 @@ class AnimationOnColid : public engine::Component {
     ENGINE_COMPONENT(AnimationOnColid)
 public:
     AnimationOnColid() = default;
+    // When the latest flash ends: a flash started earlier does not hide the overlay before.
+    float hideAt = 0.0f;
 };
 
 // On an obstacle (a barrier, a traffic car): a contact by the player's car counts for the run,

@@ -35,6 +35,16 @@ if [ "$case_" = road ]; then
   expect A.log 'Canvas/Wallet: 20,000 \$' "A paid for the rims"
   # B sees A's tuned car: the red body A painted.
   expect B.log "player #1's at .*body \(0\.8, 0\.05, 0\.05, 1\)" "B sees A's painted car"
+  # Names: the room list and the labels over the cars.
+  expect A.log '#2 Sam' "A's room lists B by name"
+  expect A.log "player #2's at .*name \"Sam\"" "A sees B's name over B's car"
+  expect B.log "player #1's at .*name \"Alex\"" "B sees A's name over A's car"
+  # The door A opened stands open on B's copy; the chat lines arrive under their senders' names.
+  expect B.log "player #1's car: DoorFL open" "B sees A's door open"
+  expect B.log 'Log: - ALEX: Hi Sam, follow me!' "B reads A's line"
+  expect A.log 'Log: - SAM: On my way!' "A reads B's answer"
+  expect A.log '\[road\] A back in the garage' "A left the room for the garage"
+  expect B.log '\[road\] B back in the garage' "B left the room for the garage"
   # A sees B's car moved off its spawn point (z 0) by the stream.
   expect A.log "player #2's at \(-?[0-9.]+, (-?[1-9][0-9]*\.[0-9]|-?0\.[1-9])\)" "A sees B's car move"
 elif [ "$case_" = server-lost ]; then
@@ -44,8 +54,12 @@ elif [ "$case_" = server-lost ]; then
   for p in A B; do
     expect $p.log '\[road\] back in the garage' "$p is back in the garage after the server died"
     expect $p.log '\[road\] met again' "$p met the other again once the server was back"
-    coins=$(pref "$out/$p.prefs.json" Coins)
-    [ "$coins" = 30000 ] || { echo "FAILED: $p's coins are '$coins', not 30000"; failures=$((failures + 1)); }
+    # What the player had and chose is still in the preference file.
+    name=Alex; [ $p = B ] && name=Sam
+    for kv in "Coins=30000" "SizeFront0=1.1" "Nickname=\"$name\""; do
+      got=$(pref "$out/$p.prefs.json" "${kv%%=*}")
+      [ "$got" = "${kv#*=}" ] || { echo "FAILED: $p's ${kv%%=*} is '$got', not ${kv#*=}"; failures=$((failures + 1)); }
+    done
   done
 else
   echo "usage: online_road.sh BUILD_DIR road|server-lost" >&2
