@@ -11,6 +11,7 @@
 #include "content/build_list.h"
 #include "engine/ads/ads.h"
 #include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/text.h"
 #include "engine/input/input.h"
 #include "engine/input/virtual_input.h"
@@ -22,11 +23,14 @@
 #include "engine/ui/scrollbar.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/vehicle/car_controller.h"
+#include "engine/vehicle/engine_sound.h"
 #include "engine/vehicle/skidmarks.h"
 #include "engine/vehicle/vehicle_registry.h"
 #include "game/cameras/describe.h"
 #include "game/cars/t_rings.h"
 #include "game/cars/tuning_data.h"
+#include "game/dashboards/dials.h"
 #include "game/interactions/interactions_manager.h"
 #include "game/online/car_nickname_label.h"
 #include "game/online/describe.h"
@@ -78,6 +82,43 @@ bool ShownText(engine::GameObject* go, std::string& out) {
     return false;
 }
 
+// The active car's engine as the player hears it: the pitch and the loudest layer's volume of
+// the sound in use (the speed-driven sound, or the RPM-driven set that is shown).
+std::string DescribeEngineSound(engine::CarController& car) {
+    struct Layer {
+        const char* source;
+        const char* heard;
+    };
+    auto describe = [](engine::Component& sound, float pitch, std::initializer_list<Layer> layers) {
+        float best = 0.0f;
+        const char* heard = "silent";
+        for (const Layer& layer : layers) {
+            engine::Transform* t = sound.transform()->Find(layer.source);
+            auto* s = t ? t->gameObject()->GetComponent<engine::AudioSource>() : nullptr;
+            if (s && s->isPlaying() && s->volume() > best) {
+                best = s->volume();
+                heard = layer.heard;
+            }
+        }
+        return "pitch " + engine::text::FormatFixed(pitch, 2) + ", volume " +
+               engine::text::FormatFixed(best, 2) + " (" + heard + ")";
+    };
+    if (auto* s = car.gameObject()->GetComponentInChildren<engine::SpeedEngineSound>())
+        return "engine sound " + describe(*s, s->pitch(),
+                                          {{"Engine Acceleration", "on the gas"},
+                                           {"Engine Deceleration", "off the gas"},
+                                           {"Engine Reverse", "reversing"}});
+    for (auto* s : car.gameObject()->GetComponentsInChildren<engine::RpmEngineSound>())
+        return s->gameObject()->name() + " engine sound " +
+               describe(*s, s->pitch(),
+                        {{"Engine Low On", "low revs, on the gas"},
+                         {"Engine Low Off", "low revs, off the gas"},
+                         {"Engine High On", "high revs, on the gas"},
+                         {"Engine High Off", "high revs, off the gas"},
+                         {"Engine Reverse", "reversing"}});
+    return "no engine sound";
+}
+
 }  // namespace
 
 std::string SessionScriptHelp() {
@@ -109,6 +150,8 @@ std::string SessionScriptHelp() {
            "  show-doors                 print every car's doors, hood and trunk\n"
            "  show-camera                print which camera shows (or photo mode, or the drone)\n"
            "  show-cockpit               print the cockpit preset stored for the current car\n"
+           "  show-dials                 print the speedometer and the active car's speed dial\n"
+           "  show-engine                print the active car's engine sound: pitch, volume\n"
            "  smoke on|off               switch the tyre smoke, as the graphics settings do\n"
            "  show-smoke                 print how many wheels may smoke and how many smoke now\n"
            "  say TEXT...                print a line\n";
@@ -220,12 +263,18 @@ void Session::WatchLights(const std::string& name, engine::World& w) {
 }
 
 void Session::WatchTexts(const std::string& name, engine::World& w) {
-    // Texts that change every frame (clocks) are printed at most twice a second.
+    // Texts that change every frame (clocks) are printed at most twice a second. The gauges'
+    // read-outs follow every car's speed and would flood the transcript: show-dials prints them.
     auto& seen = texts_[name];
     double now = w.realtime();
+    std::set<const engine::Label*> gauges;
+    for (auto* d : w.FindObjectsOfType<game::SpeedDial>())
+        gauges.insert(d->Text.get());
+    for (auto* d : w.FindObjectsOfType<game::SpeedometrLerp>())
+        gauges.insert(d->KMH.get());
     std::vector<std::pair<std::string, std::string>> shown;
     for (auto* l : w.FindObjectsOfType<engine::Label>())
-        shown.emplace_back(l->gameObject()->path(), l->visibleText());
+        if (!gauges.count(l)) shown.emplace_back(l->gameObject()->path(), l->visibleText());
     for (auto* t : w.FindObjectsOfType<engine::Text>())
         shown.emplace_back(t->gameObject()->path(), t->text);
     std::set<std::string> visited;
@@ -509,6 +558,7 @@ bool Session::Execute(const std::string& line) {
             engine::Vector3 p = car->transform()->position();
             out_ << "[" << current_ << "] " << whose << " at (" << engine::text::FormatFixed(p.x, 1)
                  << ", " << engine::text::FormatFixed(p.z, 1) << "): " << game::DescribePaint(*car);
+            if (!car->wheels.empty()) out_ << ", rim " << car->wheels.front().diskIndex();
             // The name over the car, as the player sees it.
             auto* label = car->GetComponent<game::CarNicknameLabel>();
             if (label && label->label() && !label->label()->visibleText().empty())
@@ -553,6 +603,30 @@ bool Session::Execute(const std::string& line) {
     if (cmd == "smoke" && w.size() == 2 && (w[1] == "on" || w[1] == "off")) {
         out_ << "[" << current_ << "] tyre smoke " << w[1] << "\n";
         game::SmokeManager::Instance(world)->SetSmoke(w[1] == "on");
+        return true;
+    }
+    if (cmd == "show-dials" && w.size() == 1) {
+        // The HUD's speedometer and the speed dial on the active car's dashboard.
+        std::vector<std::string> parts;
+        if (auto* go = FindPath(world, "Canvas/HUD/Speedometer/KMH"))
+            if (auto* l = go->GetComponent<engine::Label>())
+                parts.push_back("speedometer " + l->visibleText() + " km/h");
+        if (engine::CarController* car = engine::VehicleRegistry::Of(world).activePlayerVehicle())
+            for (auto* d : car->gameObject()->GetComponentsInChildren<game::SpeedDial>())
+                if (engine::Label* l = d->Text.get())
+                    parts.push_back("dashboard " + d->gameObject()->name() + " " +
+                                    l->visibleText());
+        std::string line = "dials:";
+        for (size_t i = 0; i < parts.size(); ++i)
+            line += (i ? ", " : " ") + parts[i];
+        if (parts.empty()) line += " none shown";
+        out_ << "[" << current_ << "] " << line << "\n";
+        return true;
+    }
+    if (cmd == "show-engine" && w.size() == 1) {
+        engine::CarController* car = engine::VehicleRegistry::Of(world).activePlayerVehicle();
+        if (!car) return Fail("no active car");
+        out_ << "[" << current_ << "] " << DescribeEngineSound(*car) << "\n";
         return true;
     }
     if (cmd == "show-smoke" && w.size() == 1) {

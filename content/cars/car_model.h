@@ -44,6 +44,8 @@ struct CarModelSpec {
     engine::Color interiorColor{0.2f, 0.18f, 0.16f, 1.0f};
     bool hasSecondBodyColor = true;
     bool hasInterior = true;
+    // Engine sound from an outside and a cockpit RPM-driven set instead of the speed-driven one.
+    bool rpmSoundSets = false;
     // Doors, hood and trunk on hinges (and the has-doors flag on the controller).
     bool openingParts = true;
     // Body-kit slots: tuning categories 5, 6, ...

@@ -55,7 +55,9 @@ void AddDrivingPause(engine::World& w, DrivingScene& scene) {
         touch->gasDefault = pedal;
         touch->gasAnalog = analog;
     }
-    // The room chat's panel of an online map (none elsewhere): shown and hidden here.
+    // The HUD's dials, and the room chat's panel of an online map (none elsewhere).
+    menu->speedometer = scene.speedometer;
+    menu->tahometer = scene.tahometer;
     menu->ChatUI = scene.chatPanel;
     menu->GasDefault = pedal;
     menu->GasAnalog = analog;

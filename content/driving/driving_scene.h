@@ -20,12 +20,15 @@ namespace content {
 struct DrivingScene {
     int buildIndex = -1;     // the scene's build index (some rules key on it)
     bool onlineMap = false;  // an online room's free-driving map, not an offline level
-    engine::GameObject* canvas = nullptr;     // "Canvas"
-    engine::GameObject* hud = nullptr;        // "Canvas/HUD": what is shown while driving
-    engine::GameObject* controls = nullptr;   // "Canvas/Controls": on-screen driving controls
-    engine::Button* pauseButton = nullptr;    // "Canvas/HUD/Pause"
-    engine::Button* camerasButton = nullptr;  // "Canvas/HUD/Cameras"
-    engine::Button* doorButton = nullptr;     // "Canvas/HUD/Door": hidden until a car has doors
+    engine::GameObject* canvas = nullptr;       // "Canvas"
+    engine::GameObject* hud = nullptr;          // "Canvas/HUD": what is shown while driving
+    engine::GameObject* controls = nullptr;     // "Canvas/Controls": on-screen driving controls
+    engine::Button* pauseButton = nullptr;      // "Canvas/HUD/Pause"
+    engine::Button* camerasButton = nullptr;    // "Canvas/HUD/Cameras"
+    engine::Button* doorButton = nullptr;       // "Canvas/HUD/Door": hidden until a car has doors
+    engine::GameObject* speedometer = nullptr;  // "Canvas/HUD/Speedometer": the speed gauge
+    engine::GameObject* tahometer = nullptr;    // "Canvas/HUD/Tahometer": the RPM gauge
+    engine::GameObject* doorPanel = nullptr;    // "Canvas/HUD/DoorPanel": a button per opening part
     std::vector<engine::Transform*> spawnPoints;
     CarLoaders loaders;
     // The room chat's panel "Canvas/HUD/Chat" (online maps only; null elsewhere), which the

@@ -43,10 +43,10 @@ void AddZone(engine::World& w, GameObject* tunnel, std::string name, Vector3 cen
 //   Tunnel/South, /North   the zones
 //   Tunnel/Probes          the probe-placement volume (a level-building aid)
 void AddCityTunnel(engine::World& w) {
-    const float x = -14.5f, south = 30.0f, north = 90.0f, split = 60.0f;
+    const float x = -14.5f, south = 60.0f, north = 120.0f, split = 90.0f;
     GameObject* tunnel = Place(w, nullptr, "Tunnel", {x, 0.0f, split});
     tunnel->AddComponent<game::LightingAnchor>();
-    const float lamps[] = {34.0f, 44.0f, 54.0f, split, 66.0f, 76.0f, 86.0f};
+    const float lamps[] = {64.0f, 74.0f, 84.0f, split, 96.0f, 106.0f, 116.0f};
     for (size_t i = 0; i < std::size(lamps); ++i) {
         GameObject* lamp = Place(w, tunnel, "Lamp" + std::to_string(i), {x, 5.2f, lamps[i]});
         auto* light = lamp->AddComponent<engine::Light>();

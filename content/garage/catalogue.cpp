@@ -40,6 +40,7 @@ std::vector<CatalogueCar> MakeCars() {
     CarModelSpec coupe = Model(2, {0.7f, 0.05f, 0.05f, 1}, {0, 0, 0, 1}, {0.35f, 0.1f, 0.08f, 1},
                                0.82f, 1.3f, -1.25f);
     coupe.hasSecondBodyColor = false;
+    coupe.rpmSoundSets = true;
     coupe.bodyKits = {{"Spoiler", 4}, {"Bumper", 3}, {"Skirts", 2}};
     // Its doors, hood and trunk are part of the shell: nothing on it opens.
     coupe.openingParts = false;

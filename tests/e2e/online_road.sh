@@ -33,8 +33,8 @@ if [ "$case_" = road ]; then
   expect A.log 'Room "Road trip": 2 / 8 players, map City, locked' "A's room holds both players"
   expect B.log 'Room "Road trip": 2 / 8 players, map City, locked' "B joined A's room"
   expect A.log 'Canvas/Wallet: 20,000 \$' "A paid for the rims"
-  # B sees A's tuned car: the red body A painted.
-  expect B.log "player #1's at .*body \(0\.8, 0\.05, 0\.05, 1\)" "B sees A's painted car"
+  # B sees A's tuned car: the red body A painted and the rim A bought.
+  expect B.log "player #1's at .*body \(0\.8, 0\.05, 0\.05, 1\).*, rim 1" "B sees A's painted car on its new rims"
   # Names: the room list and the labels over the cars.
   expect A.log '#2 Sam' "A's room lists B by name"
   expect A.log "player #2's at .*name \"Sam\"" "A sees B's name over B's car"

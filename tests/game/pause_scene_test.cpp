@@ -78,6 +78,15 @@ TEST_F(PauseOnline, RetryInARoomPutsOnlyTheCarBackAndLeavesThePanelOpen) {
 
     PauseMen* menu = w.FindObjectOfType<PauseMen>();
     ASSERT_NE(menu, nullptr);
+    // The map's own dials and chat panel, never shown together by the menu's toggles.
+    ASSERT_TRUE(menu->tahometer && menu->speedometer && menu->ChatUI);
+    EXPECT_EQ(menu->tahometer->path(), "Canvas/HUD/Tahometer");
+    EXPECT_EQ(menu->ChatUI->path(), "Canvas/HUD/Chat");
+    menu->ScritPokazatPribori(1);
+    EXPECT_TRUE(menu->tahometer->activeSelf() != menu->ChatUI->activeSelf());
+    menu->OpenCloseChatUI();
+    EXPECT_TRUE(menu->ChatUI->activeSelf());
+    EXPECT_FALSE(menu->tahometer->activeSelf());
     menu->Pause();
     const int loads = w.sceneLoadCount();
     menu->Retry();

@@ -68,7 +68,7 @@ TEST_F(CityScenery, TheCarLightsTheTunnelAsItDrivesThrough) {
     EXPECT_TRUE(Lamp(3)->enabled()) << "the shared lamp stays on in the north half";
     ASSERT_TRUE(world.StepUntil([&] { return !Lamp(6)->enabled(); }, 20));
     EXPECT_FALSE(Lamp(3)->enabled());
-    EXPECT_GT(Car()->transform()->position().z, 90.0f);
+    EXPECT_GT(Car()->transform()->position().z, 120.0f) << "past the tunnel's end";
 }
 
 TEST_F(CityScenery, WheelsFollowTheSmokeSwitchAndTheParkHasItsLife) {

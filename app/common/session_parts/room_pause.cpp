@@ -13,9 +13,10 @@ say -- pause menu --
 world player
 tap Canvas/HUD/Pause
 wait 0.2
-# The chat panel closes from the menu and opens again.
-tap Canvas/PauseMenu/Dials/Chat
-wait 0.1
+# The dials: the tachometer, hidden since the very first driving scene, comes back and the chat
+# panel makes way for it; opening the chat again puts the tachometer away.
+tap Canvas/PauseMenu/Dials/Tachometer
+wait-for Canvas/HUD/Tahometer
 tap Canvas/PauseMenu/Dials/Chat
 wait-for Canvas/HUD/Chat
 tap Canvas/PauseMenu/Close

@@ -16,8 +16,10 @@ drive 1 0 0 4
 drive 0 1 0 3
 say -- tyre smoke --
 smoke off
+wait 0.1
 show-smoke
 smoke on
+wait 0.1
 show-smoke
 world player
 )";
