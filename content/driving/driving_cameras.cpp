@@ -27,17 +27,6 @@ engine::Camera* AddSceneCamera(engine::World& w, const char* name, const char* t
     return cam;
 }
 
-engine::CanvasGroup* GroupOf(GameObject* go) {
-    auto* g = go->GetComponent<engine::CanvasGroup>();
-    return g ? g : go->AddComponent<engine::CanvasGroup>();
-}
-
-engine::Slider* AddSlider(engine::World& w, GameObject* parent, const char* name, float min,
-                          float max, float value) {
-    GameObject* go = ui::AddPanel(w, parent, name);
-    return go->AddComponent<engine::Slider>(min, max, value);
-}
-
 // Snow in the winter scenes: a 3 x 3 grid of 30-unit cells 15 units above the active camera.
 game::SnowSystem* AddSnow(engine::World& w) {
     GameObject* cell = w.CreateAsset("SnowCell");
@@ -69,10 +58,10 @@ void AddDrivingCameras(engine::World& w, DrivingScene& scene) {
     settings->gameObject()->SetActive(false);
 
     GameObject* presets = ui::AddPanel(w, scene.canvas, "FpsSettings", false);
-    engine::Slider* height = AddSlider(w, presets, "Height", -0.3f, 0.3f, 0.0f);
-    engine::Slider* width = AddSlider(w, presets, "Width", -0.4f, 0.4f, 0.0f);
-    engine::Slider* reach = AddSlider(w, presets, "Reach", -0.5f, 0.5f, 0.0f);
-    engine::Slider* fov = AddSlider(w, presets, "Fov", 40.0f, 90.0f, 60.0f);
+    engine::Slider* height = ui::AddSlider(w, presets, "Height", -0.3f, 0.3f, 0.0f);
+    engine::Slider* width = ui::AddSlider(w, presets, "Width", -0.4f, 0.4f, 0.0f);
+    engine::Slider* reach = ui::AddSlider(w, presets, "Reach", -0.5f, 0.5f, 0.0f);
+    engine::Slider* fov = ui::AddSlider(w, presets, "Fov", 40.0f, 90.0f, 60.0f);
     engine::Button* close = ui::AddButton(w, presets, "Close", "Done");
 
     GameObject* managerObject = w.CreateObject("CameraManager");
@@ -93,7 +82,7 @@ void AddDrivingCameras(engine::World& w, DrivingScene& scene) {
     photoMode->ButtonForCameras = scene.camerasButton->gameObject();
     photoMode->ButtonForCamerasSetting = settings->gameObject();
     photoMode->ButtonPanelPlashki = scene.hud;
-    photoMode->MainCanvas = {GroupOf(scene.hud), GroupOf(scene.controls)};
+    photoMode->MainCanvas = {ui::CanvasGroupOf(scene.hud), ui::CanvasGroupOf(scene.controls)};
     photoMode->MainCamer = chase->gameObject();
     photoMode->MainCameras = {orbit->gameObject()};
     photoMode->MyCameraManager = manager;

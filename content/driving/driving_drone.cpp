@@ -19,20 +19,10 @@ namespace {
 
 using engine::GameObject;
 
-engine::CanvasGroup* GroupOf(GameObject* go) {
-    auto* g = go->GetComponent<engine::CanvasGroup>();
-    return g ? g : go->AddComponent<engine::CanvasGroup>();
-}
-
-engine::Slider* AddSlider(engine::World& w, GameObject* parent, const char* name, float min,
-                          float max, float value) {
-    return ui::AddPanel(w, parent, name)->AddComponent<engine::Slider>(min, max, value);
-}
-
 // A slider that springs back to 0 when let go; its deflection moves the value between limits.
 game::SliderNew* AddSpringSlider(engine::World& w, GameObject* parent, const char* name, float min,
                                  float max, float value, bool endRevert) {
-    engine::Slider* deflection = AddSlider(w, parent, name, -100.0f, 100.0f, 0.0f);
+    engine::Slider* deflection = ui::AddSlider(w, parent, name, -100.0f, 100.0f, 0.0f);
     GameObject* go = deflection->gameObject();
     auto* spring = go->AddComponent<game::SliderNew>();
     spring->slider = deflection;
@@ -115,10 +105,10 @@ void AddDrivingDrone(engine::World& w, DrivingScene& scene) {
     droneUi->panelDrone = panel;
     droneUi->TchPad = pad;
     droneUi->droneJoystick = stick;
-    droneUi->offPanelsDrone = {GroupOf(panel), GroupOf(pad)};
+    droneUi->offPanelsDrone = {ui::CanvasGroupOf(panel), ui::CanvasGroupOf(pad)};
     for (engine::Transform* b : scene.hud->transform()->children())
         if (b->gameObject() != toggle->gameObject() && b->gameObject() != lookArea)
-            droneUi->Knopki.emplace_back(GroupOf(b->gameObject()));
+            droneUi->Knopki.emplace_back(ui::CanvasGroupOf(b->gameObject()));
 
     auto button = [&](const char* name, const char* caption, void (game::CarUiManager::*fn)()) {
         engine::Button* b = ui::AddButton(w, panel, name, caption);
@@ -140,15 +130,15 @@ void AddDrivingDrone(engine::World& w, DrivingScene& scene) {
          {IconOf(lookCar), IconOf(lookPoint), IconOf(carInput), IconOf(shake)})
         icon->sprite = droneUi->inactiveDroneImage;
 
-    engine::Slider* roll = AddSlider(w, panel, "Roll", -45.0f, 45.0f, 0.0f);
+    engine::Slider* roll = ui::AddSlider(w, panel, "Roll", -45.0f, 45.0f, 0.0f);
     roll->onValueChanged.AddPersistent(droneUi, &game::CarUiManager::ChangeRotation);
-    engine::Slider* lens = AddSlider(w, panel, "Lens", 20.0f, 100.0f, 60.0f);
+    engine::Slider* lens = ui::AddSlider(w, panel, "Lens", 20.0f, 100.0f, 60.0f);
     lens->onValueChanged.AddPersistent(drone, &game::DroneController::ChangeFOV);
-    engine::Slider* speed = AddSlider(w, panel, "Speed", 1.0f, 20.0f, 5.0f);
+    engine::Slider* speed = ui::AddSlider(w, panel, "Speed", 1.0f, 20.0f, 5.0f);
     speed->onValueChanged.AddPersistent(droneUi, &game::CarUiManager::ChangeSpeed);
-    engine::Slider* sens = AddSlider(w, panel, "Sensitivity", 1.0f, 30.0f, 6.0f);
+    engine::Slider* sens = ui::AddSlider(w, panel, "Sensitivity", 1.0f, 30.0f, 6.0f);
     sens->onValueChanged.AddPersistent(droneUi, &game::CarUiManager::ChangeSens);
-    engine::Slider* flySpeed = AddSlider(w, panel, "FlySpeed", 0.5f, 5.0f, 1.0f);
+    engine::Slider* flySpeed = ui::AddSlider(w, panel, "FlySpeed", 0.5f, 5.0f, 1.0f);
     flySpeed->onValueChanged.AddPersistentBound(droneUi, &game::CarUiManager::ChangeSpeedSamDrone,
                                                 flySpeed);
     droneUi->rotSlider = roll;

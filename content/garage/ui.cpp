@@ -30,4 +30,14 @@ engine::Button* AddButton(engine::World& w, engine::GameObject* parent, std::str
     return button;
 }
 
+engine::Slider* AddSlider(engine::World& w, engine::GameObject* parent, std::string name, float min,
+                          float max, float value) {
+    return AddPanel(w, parent, std::move(name))->AddComponent<engine::Slider>(min, max, value);
+}
+
+engine::CanvasGroup* CanvasGroupOf(engine::GameObject* go) {
+    auto* g = go->GetComponent<engine::CanvasGroup>();
+    return g ? g : go->AddComponent<engine::CanvasGroup>();
+}
+
 }  // namespace content::ui

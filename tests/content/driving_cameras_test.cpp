@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/build_list.h"
+#include "driving_fixture.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
 #include "engine/input/pointer.h"
@@ -24,22 +25,10 @@ namespace {
 
 using engine::GameObject;
 
-class DrivingCameras : public ::testing::Test {
+class DrivingCameras : public content::testing::DrivingSceneTest {
 protected:
-    engine::World world{Options()};
-    engine::World::Scope scope{world};
-
-    static engine::WorldOptions Options() {
-        engine::WorldOptions o;
-        o.buildList = content::BuildList();
-        o.seed = 5;
-        return o;
-    }
-    void SetUp() override { net::Network::Of(world).client().SetOfflineMode(true); }
-
     void Open(int buildIndex, int carId = 0) {
-        world.prefs().SetInt("CarID", carId);
-        world.LoadSceneNow(buildIndex);
+        Load(buildIndex, carId);
         ASSERT_TRUE(world.StepUntil(
             [&] {
                 auto* m = game::CameraManager::Instance(world);
@@ -50,11 +39,6 @@ protected:
     }
     game::CameraManager* manager() { return game::CameraManager::Instance(world); }
     game::PhotoModeManager* photo() { return world.FindObjectOfType<game::PhotoModeManager>(); }
-    bool Tap(const std::string& path) {
-        GameObject* go = world.Find(path);
-        auto* b = go ? go->GetComponent<engine::Button>() : nullptr;
-        return b && b->Click();
-    }
     engine::Slider* SliderAt(const std::string& path) {
         GameObject* go = world.Find(path);
         return go ? go->GetComponent<engine::Slider>() : nullptr;

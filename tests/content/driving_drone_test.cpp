@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/build_list.h"
+#include "driving_fixture.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
 #include "engine/input/virtual_input.h"
@@ -24,22 +25,14 @@ namespace {
 using engine::GameObject;
 using engine::Vector3;
 
-class DroneScene : public ::testing::Test {
+class DroneScene : public content::testing::DrivingSceneTest {
 protected:
-    engine::World world{Options()};
-    engine::World::Scope scope{world};
     game::CarUiManager* ui = nullptr;
     game::DroneController* drone = nullptr;
 
-    static engine::WorldOptions Options() {
-        engine::WorldOptions o;
-        o.buildList = content::BuildList();
-        o.seed = 7;
-        return o;
-    }
     void SetUp() override {
-        net::Network::Of(world).client().SetOfflineMode(true);
-        world.LoadSceneNow(content::scene::kCity);
+        DrivingSceneTest::SetUp();
+        Load(content::scene::kCity);
         ASSERT_TRUE(world.StepUntil(
             [&] { return engine::VehicleRegistry::Of(world).activePlayerVehicle() != nullptr; },
             5.0f));
@@ -51,11 +44,6 @@ protected:
     }
     engine::Transform* car() {
         return engine::VehicleRegistry::Of(world).activePlayerVehicle()->transform();
-    }
-    bool Tap(const std::string& path) {
-        GameObject* go = world.Find(path);
-        auto* b = go ? go->GetComponent<engine::Button>() : nullptr;
-        return b && b->Click();
     }
     void Stick(float h, float v) {
         auto& in = engine::VirtualInput::Of(world);
