@@ -1,12 +1,12 @@
 #include "game/parking/level_select.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "engine/core/prefs.h"
 #include "engine/core/task.h"
 #include "engine/core/world.h"
 #include "game/garage/garage_keys.h"
+#include "game/online/flow_answer.h"
 #include "game/online/menu_manager.h"
 #include "game/parking/parking_keys.h"
 #include "net/bridge/network.h"
@@ -75,15 +75,9 @@ engine::Coroutine LevelSelect::LaunchFromGarage() {
         LaunchFailed("there is no menu manager to open the offline room");
         co_return;
     }
-    engine::Task<bool> open = menu->CreateOffline();
-    bool opened = false;
-    try {
-        co_await open;
-        opened = open.Result();
-    } catch (const std::exception& e) {
-        w.log().Exception(e.what());
-    }
-    if (!opened) {
+    engine::Task<bool> open = online::AnswerOrNo(w, menu->CreateOffline());
+    co_await open;
+    if (!open.Result()) {
         LaunchFailed("the offline room could not be opened");
         co_return;
     }

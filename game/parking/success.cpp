@@ -1,12 +1,11 @@
 #include "game/parking/success.h"
 
-#include <exception>
-
 #include "engine/core/prefs.h"
 #include "engine/core/task.h"
 #include "engine/core/world.h"
 #include "game/garage/load_scene.h"
 #include "game/garage/vehicle_loader.h"
+#include "game/online/flow_answer.h"
 #include "game/online/leave_to_garage.h"
 #include "game/parking/parking_keys.h"
 #include "game/parking/parking_manager.h"
@@ -100,14 +99,9 @@ void Success::Exit() {
 
 engine::Coroutine Success::Leave() {
     engine::World& w = world();
-    engine::Task<bool> leave = online::LeaveToGarage(w, garageName, this);
-    bool ok = false;
-    try {
-        co_await leave;
-        ok = leave.Result();
-    } catch (const std::exception& e) {
-        w.log().Exception(e.what());
-    }
+    engine::Task<bool> leave = online::AnswerOrNo(w, online::LeaveToGarage(w, garageName, this));
+    co_await leave;
+    const bool ok = leave.Result();
     // The loading overlay stays: the player asked to leave.
     if (!ok) w.log().Error("Leaving the level: the way back to \"" + garageName + "\" failed");
 }

@@ -1,6 +1,5 @@
 #include "game/pass/pass_launcher.h"
 
-#include <exception>
 #include <string>
 
 #include "engine/core/prefs.h"
@@ -8,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/vehicle/traffic.h"
 #include "game/garage/load_scene.h"
+#include "game/online/flow_answer.h"
 #include "game/online/menu_manager.h"
 #include "game/parking/parking_keys.h"
 #include "game/pass/pass_rules.h"
@@ -113,15 +113,9 @@ engine::Coroutine ChangeTrafficRank::LaunchFlow(const char* scene) {
         run_.launching = false;
         co_return;
     }
-    engine::Task<bool> open = menu->CreateOffline();
-    bool opened = false;
-    try {
-        co_await open;
-        opened = open.Result();
-    } catch (const std::exception& e) {
-        w.log().Exception(e.what());
-    }
-    if (!opened) {
+    engine::Task<bool> open = online::AnswerOrNo(w, menu->CreateOffline());
+    co_await open;
+    if (!open.Result()) {
         w.log().Warning(std::string("Pass run \"") + scene +
                         "\" not started: the offline room could not be opened");
         run_.launching = false;

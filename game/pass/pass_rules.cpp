@@ -50,11 +50,6 @@ int StoredPoints(const engine::PlayerPrefs& prefs, engine::Log& log) {
     return 0;
 }
 
-int AddSaturated(int a, int b) {
-    const long long s = static_cast<long long>(a) + b;
-    return static_cast<int>(std::clamp<long long>(s, INT_MIN, INT_MAX));
-}
-
 std::string ProgressText(float value) {
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, value);

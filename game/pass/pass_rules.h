@@ -51,9 +51,6 @@ int StoredPoints(const engine::PlayerPrefs& prefs, engine::Log& log);
 inline int RankOf(int points) {
     return points / kPointsPerRank;
 }
-// a + b kept inside the int range.
-int AddSaturated(int a, int b);
-
 // A progress slider's value as its label shows it: the shortest decimal text, then " / 100".
 std::string ProgressText(float value);
 

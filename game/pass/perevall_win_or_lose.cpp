@@ -1,12 +1,11 @@
 #include "game/pass/perevall_win_or_lose.h"
 
-#include <exception>
-
 #include "engine/core/prefs.h"
 #include "engine/core/task.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/vehicle/traffic.h"
+#include "game/online/flow_answer.h"
 #include "game/online/leave_to_garage.h"
 #include "game/parking/parking_keys.h"
 #include "game/pass/pass_launcher.h"
@@ -85,13 +84,14 @@ void PerevallWinOrLose::CollisionEvent() {
 
     engine::World& w = world();
     engine::PlayerPrefs& prefs = w.prefs();
-    const int after = pass::AddSaturated(AmountExp, -pass::kLossPoints);
+    const int after = parking::SaturatingAdd(AmountExp, -pass::kLossPoints);
     Show(WinCoinsLOSE.get(), "0");
     Show(WinExpLOSE.get(), std::to_string(after));
     Show(GetExpLOSE.get(), "-" + std::to_string(pass::kLossPoints));
     ShowProgress(mainSliderLOSE.get(), expForLvlLOSE.get(), after % pass::kPointsPerRank);
 
-    const int stored = pass::AddSaturated(pass::StoredPoints(prefs, w.log()), -pass::kLossPoints);
+    const int stored =
+        parking::SaturatingAdd(pass::StoredPoints(prefs, w.log()), -pass::kLossPoints);
     // Points never go below 0.
     prefs.SetInt(pass::kCurrentELO, stored < 0 ? 0 : stored);
     if (stored < 0) {
@@ -116,14 +116,14 @@ void PerevallWinOrLose::Finish() {
     // follows it.
     parking::AddToInt(prefs, pass::kCoins, reward.coins);
 
-    const int total = pass::AddSaturated(AmountExp, reward.points);
+    const int total = parking::SaturatingAdd(AmountExp, reward.points);
     Show(WinExp.get(), std::to_string(total));
     Show(GetExp.get(),
          reward.points >= 0 ? "+ " + std::to_string(reward.points) : std::to_string(reward.points));
     ShowProgress(mainSlider.get(), expForLvl.get(), total % pass::kPointsPerRank);
 
     prefs.SetInt(pass::kCurrentELO,
-                 pass::AddSaturated(pass::StoredPoints(prefs, w.log()), reward.points));
+                 parking::SaturatingAdd(pass::StoredPoints(prefs, w.log()), reward.points));
     if (prefs.GetInt(pass::kCurrentRank, 0) != pass::RankOf(total)) StartCoroutine(RankUp());
 }
 
@@ -132,7 +132,7 @@ engine::Coroutine PerevallWinOrLose::RankUp() {
     parking::SetShown(AnimNewLvl.get(), true);
     co_await engine::WaitForSeconds{kNewRankShown};
     engine::PlayerPrefs& prefs = world().prefs();
-    const int r = pass::AddSaturated(prefs.GetInt(pass::kCurrentRank, 0), 1);
+    const int r = parking::SaturatingAdd(prefs.GetInt(pass::kCurrentRank, 0), 1);
     Show(CurLvl.get(), std::to_string(r));
     prefs.SetInt(pass::kCurrentRank, r);
     if (r > 3) parking::SetShown(redLvl.get(), true);
@@ -142,7 +142,7 @@ engine::Coroutine PerevallWinOrLose::RankUp() {
 engine::Coroutine PerevallWinOrLose::RankDown() {
     co_await engine::WaitForSeconds{kRankDelay};
     engine::World& w = world();
-    const int r = pass::AddSaturated(w.prefs().GetInt(pass::kCurrentRank, 0), -1);
+    const int r = parking::SaturatingAdd(w.prefs().GetInt(pass::kCurrentRank, 0), -1);
     Show(CurLvlLOSE.get(), std::to_string(r));
     w.prefs().SetInt(pass::kCurrentRank, r);
     w.log().Info(std::to_string(r));
@@ -158,15 +158,9 @@ void PerevallWinOrLose::LoaderScene() {
 
 engine::Coroutine PerevallWinOrLose::LoadMenu() {
     engine::World& w = world();
-    engine::Task<bool> leave = online::LeaveToGarage(w, garageName, this);
-    bool ok = false;
-    try {
-        co_await leave;
-        ok = leave.Result();
-    } catch (const std::exception& e) {
-        w.log().Exception(e.what());
-    }
-    if (ok) co_return;
+    engine::Task<bool> leave = online::AnswerOrNo(w, online::LeaveToGarage(w, garageName, this));
+    co_await leave;
+    if (leave.Result()) co_return;
     // Another way out (the pause menu's) may already be under way; otherwise the button may
     // be tried again.
     if (!online::LeaveToGarageUnderWay(w)) {

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
+#include "game/parking/parking_keys.h"
 #include "game/pass/pass_rules.h"
 
 namespace game::testing {
@@ -68,8 +69,8 @@ TEST(PassPoints, ANegativeStoredValueReadsAsZeroWithALogLine) {
     EXPECT_TRUE(cap.Contains("\"CurrentELO\" -40 is negative"));
     w.prefs().SetInt(pass::kCurrentELO, 410);
     EXPECT_EQ(pass::StoredPoints(w.prefs(), w.log()), 410);
-    EXPECT_EQ(pass::AddSaturated(INT_MAX, 5), INT_MAX);
-    EXPECT_EQ(pass::AddSaturated(INT_MIN, -25), INT_MIN);
+    EXPECT_EQ(parking::SaturatingAdd(INT_MAX, 5), INT_MAX);
+    EXPECT_EQ(parking::SaturatingAdd(INT_MIN, -25), INT_MIN);
     EXPECT_EQ(pass::ProgressText(10.0f), "10 / 100");
     EXPECT_EQ(pass::ProgressText(0.0f), "0 / 100");
 }
