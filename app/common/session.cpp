@@ -410,29 +410,19 @@ bool Session::Execute(const std::string& line) {
             return Fail(w[1] + " did not appear");
         return true;
     }
-    if (cmd == "wait-text-has" && w.size() >= 3) {
-        // A log that grows (the chat): wait for a line from another process.
+    if ((cmd == "wait-text" || cmd == "wait-text-has") && w.size() >= 3) {
+        // wait-text-has: a log that grows (the chat), waiting for a line from another process.
+        const bool part = cmd == "wait-text-has";
         std::string want = Rest(w, 2);
         std::string shown;
-        if (!RunUntil(
-                [&] {
-                    auto* go = FindPath(world, w[1]);
-                    return go && ShownText(go, shown) && shown.find(want) != std::string::npos;
-                },
-                30))
-            return Fail(w[1] + " never showed \"" + want + "\"");
-        return true;
-    }
-    if (cmd == "wait-text" && w.size() >= 3) {
-        std::string want = Rest(w, 2);
-        std::string shown;
-        if (!RunUntil(
-                [&] {
-                    auto* go = FindPath(world, w[1]);
-                    return go && ShownText(go, shown) && shown == want;
-                },
-                30))
-            return Fail(w[1] + " does not show \"" + want + "\" (shows \"" + shown + "\")");
+        auto shows = [&] {
+            auto* go = FindPath(world, w[1]);
+            return go && ShownText(go, shown) &&
+                   (part ? shown.find(want) != std::string::npos : shown == want);
+        };
+        if (!RunUntil(shows, 30))
+            return Fail(w[1] + (part ? " never showed \"" : " does not show \"") + want +
+                        "\" (shows \"" + shown + "\")");
         return true;
     }
     if ((cmd == "wait-players" || cmd == "wait-cars") && w.size() >= 2) {
