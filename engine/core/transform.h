@@ -1,11 +1,13 @@
 #pragma once
-// Position, rotation and scale in a parent hierarchy. World values are computed from the
-// local ones on demand, so they can never be stale.
+// Position, rotation and scale in a parent hierarchy. The world pose is kept per transform and
+// computed again, from the parent's, when first read after this transform or one above it
+// changed.
 #include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
+#include "engine/math/matrix3.h"
 
 namespace engine {
 
@@ -39,17 +41,29 @@ public:
     void DetachChildren();
 
     Vector3 localPosition() const { return localPosition_; }
-    void set_localPosition(Vector3 p) { localPosition_ = p; }
+    void set_localPosition(Vector3 p) {
+        localPosition_ = p;
+        Touch();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void set_localRotation(Quaternion q) { localRotation_ = q.normalized(); }
+    void set_localRotation(Quaternion q) {
+        localRotation_ = q.normalized();
+        Touch();
+    }
     Vector3 localScale() const { return localScale_; }
-    void set_localScale(Vector3 s) { localScale_ = s; }
+    void set_localScale(Vector3 s) {
+        localScale_ = s;
+        Touch();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void set_localEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void set_localEulerAngles(Vector3 e) {
+        localRotation_ = Quaternion::Euler(e);
+        Touch();
+    }
 
-    Vector3 position() const;
+    Vector3 position() const { return pose().position; }
     void set_position(Vector3 p);
-    Quaternion rotation() const;
+    Quaternion rotation() const { return pose().rotation; }
     void set_rotation(Quaternion q);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void set_eulerAngles(Vector3 e) { set_rotation(Quaternion::Euler(e)); }
@@ -59,16 +73,16 @@ public:
         set_rotation(q);
     }
 
-    Vector3 forward() const { return rotation() * Vector3::forward(); }
-    Vector3 right() const { return rotation() * Vector3::right(); }
-    Vector3 up() const { return rotation() * Vector3::up(); }
+    Vector3 forward() const { return TransformDirection(Vector3::forward()); }
+    Vector3 right() const { return TransformDirection(Vector3::right()); }
+    Vector3 up() const { return TransformDirection(Vector3::up()); }
     void set_forward(Vector3 f) { set_rotation(Quaternion::LookRotation(f)); }
 
     Vector3 TransformPoint(Vector3 p) const;
     Vector3 InverseTransformPoint(Vector3 p) const;
-    Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
+    Vector3 TransformDirection(Vector3 d) const { return pose().rotationMatrix * d; }
     Vector3 InverseTransformDirection(Vector3 d) const {
-        return Quaternion::Inverse(rotation()) * d;
+        return pose().rotationMatrix.TransposedTimes(d);
     }
     Vector3 TransformVector(Vector3 v) const;
     Vector3 InverseTransformVector(Vector3 v) const;
@@ -87,12 +101,56 @@ private:
     friend class GameObject;
     void AttachChild(Transform* child, int index);
     void DetachChild(Transform* child);
+    // A copy's local pose, exactly as the original holds it.
+    void CopyLocalPose(const Transform& o);
+
+    // Where this transform is in the world. TransformPoint(p) is
+    // map() * (scale * p) + position. While every scale above is uniform (and not zero), the map
+    // is the rotation's matrix and the scales above are folded into `scale`; below a non-uniform
+    // scale the map is the whole matrix, `skewed`, and the way back is kept as well.
+    struct WorldPose {
+        Vector3 position;
+        Quaternion rotation;
+        Matrix3 rotationMatrix;
+        Matrix3 linear;
+        Vector3 scale;
+        bool skewed = false;
+        const Matrix3& map() const { return skewed ? linear : rotationMatrix; }
+    };
+    // For a skewed pose: InverseTransformPoint(p) is (matrix * p + offset) / localScale.
+    struct InversePose {
+        Matrix3 matrix;
+        Vector3 offset;
+    };
+    const WorldPose& pose() const {
+        if (dirty_) UpdatePose();
+        return pose_;
+    }
+    const InversePose& inversePose() const {
+        pose();
+        if (inverseDirty_) UpdateInverse();
+        return inverse_;
+    }
+    void UpdatePose() const;
+    void UpdateInverse() const;
+    // The whole map from the world into this transform's space: A * p + b.
+    void InverseAffine(Matrix3& a, Vector3& b) const;
+    // Called after any change of the local pose or the parent. A transform whose pose is stale
+    // has only stale ones below it, so marking stops where it finds one.
+    void Touch() {
+        if (!dirty_) Invalidate();
+    }
+    void Invalidate();
 
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable bool dirty_ = true;
+    mutable bool inverseDirty_ = true;
+    mutable WorldPose pose_;
+    mutable InversePose inverse_;
 };
 
 }  // namespace engine
