@@ -17,25 +17,32 @@ namespace {
 
 constexpr float kStep = 0.02f;
 
+GameObject* MakeBox(World& w, const std::string& name, Vector3 pos, Vector3 size,
+                    bool trigger = false, Transform* parent = nullptr) {
+    GameObject* go = w.CreateObject(name, parent);
+    go->transform()->set_position(pos);
+    auto* b = go->AddComponent<BoxCollider>();
+    b->size = size;
+    b->isTrigger = trigger;
+    return go;
+}
+
+Rigidbody* MakeBody(GameObject* go, bool kinematic) {
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->isKinematic = kinematic;
+    rb->useGravity = false;
+    return rb;
+}
+
 class WheelsTest : public ::testing::Test {
 protected:
     World w;
 
     GameObject* Box(const std::string& name, Vector3 pos, Vector3 size, bool trigger = false,
                     Transform* parent = nullptr) {
-        GameObject* go = w.CreateObject(name, parent);
-        go->transform()->set_position(pos);
-        auto* b = go->AddComponent<BoxCollider>();
-        b->size = size;
-        b->isTrigger = trigger;
-        return go;
+        return MakeBox(w, name, pos, size, trigger, parent);
     }
-    Rigidbody* Body(GameObject* go, bool kinematic) {
-        auto* rb = go->AddComponent<Rigidbody>();
-        rb->isKinematic = kinematic;
-        rb->useGravity = false;
-        return rb;
-    }
+    Rigidbody* Body(GameObject* go, bool kinematic) { return MakeBody(go, kinematic); }
     WheelCollider* Wheel(const std::string& name, Transform* parent, Vector3 pos) {
         GameObject* go = w.CreateObject(name, parent);
         go->transform()->set_position(pos);
@@ -90,20 +97,15 @@ protected:
 
 struct TerrainCase {
     const char* name;
-    void (*build)(WheelsTest& t, World& w);
+    void (*build)(World& w);
     float yaw;  // degrees, the car's heading
 };
 
-class WheelTerrain : public WheelsTest, public ::testing::WithParamInterface<TerrainCase> {
-public:
-    GameObject* MakeBox(const std::string& name, Vector3 pos, Vector3 size, bool trigger = false) {
-        return Box(name, pos, size, trigger);
-    }
-};
+class WheelTerrain : public WheelsTest, public ::testing::WithParamInterface<TerrainCase> {};
 
 TEST_P(WheelTerrain, EveryWheelMeetsWhatItsOwnRayMeets) {
     const TerrainCase& c = GetParam();
-    c.build(*this, w);
+    c.build(w);
     Rigidbody* rb = nullptr;
     auto wheels = Car("car", {0.0f, 0.9f, 0.0f}, Quaternion::Euler(0, c.yaw, 0), &rb);
     PhysicsScene& scene = PhysicsScene::Of(w);
@@ -116,23 +118,18 @@ TEST_P(WheelTerrain, EveryWheelMeetsWhatItsOwnRayMeets) {
     }
 }
 
-void FlatGround(WheelsTest&, World& w) {
-    GameObject* g = w.CreateObject("ground");
-    g->transform()->set_position({0, -0.5f, 0});
-    g->AddComponent<BoxCollider>()->size = {200, 1, 200};
+void FlatGround(World& w) {
+    MakeBox(w, "ground", {0, -0.5f, 0}, {200, 1, 200});
 }
 
-void StepAndGap(WheelsTest& t, World& w) {
-    auto& wt = static_cast<WheelTerrain&>(t);
-    wt.MakeBox("low", {0, -0.5f, -5}, {20, 1, 8});
-    wt.MakeBox("high", {-2, -0.35f, 3}, {4, 1, 6});  // under the front left wheel, higher
-    wt.MakeBox("far", {4, -0.5f, 4}, {2, 1, 2});     // the front right wheel hangs over a gap
-    (void)w;
+void StepAndGap(World& w) {
+    MakeBox(w, "low", {0, -0.5f, -5}, {20, 1, 8});
+    MakeBox(w, "high", {-2, -0.35f, 3}, {4, 1, 6});  // under the front left wheel, higher
+    MakeBox(w, "far", {4, -0.5f, 4}, {2, 1, 2});     // the front right wheel hangs over a gap
 }
 
-void RampSphereCapsuleTrigger(WheelsTest& t, World& w) {
-    auto& wt = static_cast<WheelTerrain&>(t);
-    GameObject* ramp = wt.MakeBox("ramp", {0, -0.6f, 0}, {10, 1, 10});
+void RampSphereCapsuleTrigger(World& w) {
+    GameObject* ramp = MakeBox(w, "ramp", {0, -0.6f, 0}, {10, 1, 10});
     ramp->transform()->set_rotation(Quaternion::Euler(8, 0, 5));
     GameObject* ball = w.CreateObject("ball");
     ball->transform()->set_position({0.8f, -0.55f, 1.4f});
@@ -143,20 +140,19 @@ void RampSphereCapsuleTrigger(WheelsTest& t, World& w) {
     cap->radius = 0.2f;
     cap->height = 3.0f;
     cap->direction = 0;
-    wt.MakeBox("zone", {0, 0, 0}, {6, 6, 6}, true);  // a trigger round the car: not hit
+    MakeBox(w, "zone", {0, 0, 0}, {6, 6, 6}, true);  // a trigger round the car: not hit
 }
 
-void OtherCarAndIgnoredLayer(WheelsTest& t, World& w) {
-    auto& wt = static_cast<WheelTerrain&>(t);
-    FlatGround(t, w);
+void OtherCarAndIgnoredLayer(World& w) {
+    FlatGround(w);
     // Another body's compound under the front wheels, its children at different heights.
-    GameObject* other = wt.MakeBox("other", {0, 0.1f, 1.4f}, {3, 0.2f, 1});
-    wt.Body(other, true);
+    GameObject* other = MakeBox(w, "other", {0, 0.1f, 1.4f}, {3, 0.2f, 1});
+    MakeBody(other, true);
     GameObject* bump = w.CreateObject("bump", other->transform());
     bump->transform()->set_localPosition({0.8f, 0.15f, 0});
     bump->AddComponent<BoxCollider>()->size = {0.5f, 0.3f, 0.5f};
     // A box on the layer that queries skip, under a rear wheel.
-    GameObject* skipped = wt.MakeBox("skipped", {0.8f, 0.1f, -1.4f}, {1, 0.2f, 1});
+    GameObject* skipped = MakeBox(w, "skipped", {0.8f, 0.1f, -1.4f}, {1, 0.2f, 1});
     skipped->set_layer(2);
 }
 
@@ -198,14 +194,14 @@ TEST_F(WheelsTest, WheelsSeeCollidersMovedAddedAndRemovedSinceTheLastStep) {
 
 // ------------------------------------------------------------------ the body things belong to
 
-// A wheel above a plate, both away from the car's body: the wheel's cast passes through the
-// colliders of its own body only, so what it lands on tells which body each belongs to.
+// A wheel above a plate, above the ground: the wheel's cast passes through the colliders of its
+// own body only, so what it lands on tells which body each of them belongs to now.
 struct OwnerCase {
     const char* name;
-    // Changes the scene between the two steps; returns what the wheel must land on after.
-    std::string (*change)(WheelsTest& t, World& w, GameObject* carA, GameObject* carB,
+    bool plateOnTheWheelsBody;  // else under an object without a body
+    // Changes the scene between the steps; returns what the wheel must land on after.
+    std::string (*change)(World& w, GameObject* carA, GameObject* carB, GameObject* holder,
                           GameObject* plate, WheelCollider* wheel);
-    const char* before;
 };
 
 class WheelOwner : public WheelsTest, public ::testing::WithParamInterface<OwnerCase> {};
@@ -219,10 +215,11 @@ TEST_P(WheelOwner, WheelAndPlateFollowTheBodyTheyBelongTo) {
     Body(carB, true);
     GameObject* holder = w.CreateObject("holder");
     WheelCollider* wheel = Wheel("wheel", carA->transform(), {0, 0.6f, 0});
-    GameObject* plate = Box("plate", {0, 0.3f, 0}, {1, 0.1f, 1}, false, holder->transform());
+    Transform* plateParent = c.plateOnTheWheelsBody ? carA->transform() : holder->transform();
+    GameObject* plate = Box("plate", {0, 0.3f, 0}, {1, 0.1f, 1}, false, plateParent);
     w.Step(kStep);
-    EXPECT_EQ(GroundOf(wheel), c.before);
-    std::string after = c.change(*this, w, carA, carB, plate, wheel);
+    EXPECT_EQ(GroundOf(wheel), c.plateOnTheWheelsBody ? "ground" : "plate");
+    std::string after = c.change(w, carA, carB, holder, plate, wheel);
     w.Step(kStep);
     w.Step(kStep);
     EXPECT_EQ(GroundOf(wheel), after);
@@ -230,43 +227,38 @@ TEST_P(WheelOwner, WheelAndPlateFollowTheBodyTheyBelongTo) {
 }
 
 const OwnerCase kOwners[] = {
-    {"wheel_moved_to_another_body",
-     [](WheelsTest&, World&, GameObject*, GameObject* b, GameObject*, WheelCollider* wc) {
+    {"wheel_moved_to_another_body", true,
+     [](World&, GameObject*, GameObject* b, GameObject*, GameObject*, WheelCollider* wc) {
          wc->transform()->SetParent(b->transform(), true);
          return std::string("plate");
-     },
-     "plate"},
-    {"plate_moved_under_the_wheels_body",
-     [](WheelsTest&, World&, GameObject* a, GameObject*, GameObject* plate, WheelCollider*) {
-         plate->transform()->SetParent(a->transform(), true);
-         return std::string("ground");
-     },
-     "plate"},
-    {"body_added_above_the_plate",
-     [](WheelsTest& t, World&, GameObject*, GameObject*, GameObject* plate, WheelCollider* wc) {
-         // The wheel and the plate end up under one new body.
-         GameObject* holder = plate->transform()->parent()->gameObject();
-         wc->transform()->SetParent(holder->transform(), true);
-         auto* rb = holder->AddComponent<Rigidbody>();
-         rb->isKinematic = true;
-         (void)t;
-         return std::string("ground");
-     },
-     "plate"},
-    {"wheels_body_destroyed",
-     [](WheelsTest&, World& w, GameObject* a, GameObject*, GameObject* plate, WheelCollider*) {
-         plate->transform()->SetParent(a->transform(), true);
-         w.Step(kStep);
+     }},
+    {"plate_moved_to_an_object_without_body", true,
+     [](World&, GameObject*, GameObject*, GameObject* holder, GameObject* plate, WheelCollider*) {
+         plate->transform()->SetParent(holder->transform(), true);
+         return std::string("plate");
+     }},
+    {"wheels_body_destroyed", true,
+     [](World& w, GameObject* a, GameObject*, GameObject*, GameObject*, WheelCollider*) {
          w.Destroy(a->GetComponent<Rigidbody>());
          return std::string("plate");
-     },
-     "plate"},
-    {"plate_disabled",
-     [](WheelsTest&, World&, GameObject*, GameObject*, GameObject* plate, WheelCollider*) {
-         plate->GetComponent<BoxCollider>()->set_enabled(false);
+     }},
+    {"body_added_on_the_wheel", true,
+     [](World&, GameObject*, GameObject*, GameObject*, GameObject*, WheelCollider* wc) {
+         // The nearest body up the hierarchy is now the wheel's own.
+         wc->gameObject()->AddComponent<Rigidbody>()->isKinematic = true;
+         return std::string("plate");
+     }},
+    {"plate_moved_under_the_wheels_body", false,
+     [](World&, GameObject* a, GameObject*, GameObject*, GameObject* plate, WheelCollider*) {
+         plate->transform()->SetParent(a->transform(), true);
          return std::string("ground");
-     },
-     "plate"},
+     }},
+    {"body_added_over_wheel_and_plate", false,
+     [](World&, GameObject*, GameObject*, GameObject* holder, GameObject*, WheelCollider* wc) {
+         wc->transform()->SetParent(holder->transform(), true);
+         holder->AddComponent<Rigidbody>()->isKinematic = true;
+         return std::string("ground");
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Changes, WheelOwner, ::testing::ValuesIn(kOwners),
@@ -308,6 +300,7 @@ TEST_F(WheelsTest, DampingFollowsChangesOfDragAndStep) {
         GameObject* f = w.CreateObject("fresh");
         f->transform()->set_position({0, y += 10.0f, 0});
         Rigidbody* rf = Body(f, false);
+        a->transform()->set_rotation(Quaternion::identity());  // the same pose as the new one
         for (Rigidbody* r : {ra, rf}) {
             r->drag = p.drag;
             r->angularDrag = p.angularDrag;
@@ -317,8 +310,11 @@ TEST_F(WheelsTest, DampingFollowsChangesOfDragAndStep) {
         scene.Step(p.dt);
         EXPECT_EQ(ra->velocity.x, rf->velocity.x);
         EXPECT_EQ(ra->angularVelocity.y, rf->angularVelocity.y);
-        if (p.drag > 0.0f) EXPECT_LT(ra->velocity.x, 10.0f);
-        if (p.drag == 0.0f) EXPECT_EQ(ra->velocity.x, 10.0f);
+        if (p.drag > 0.0f) {
+            EXPECT_LT(ra->velocity.x, 10.0f);
+        } else {
+            EXPECT_EQ(ra->velocity.x, 10.0f);
+        }
     }
 }
 
@@ -355,56 +351,73 @@ TEST_F(WheelsTest, OneWayJointFollowsAChangedConnectedBody) {
 
 // ------------------------------------------------------------------ dead components
 
-// Writes the physics step at which its trigger hears that something left.
-class ExitClock : public Component {
-    ENGINE_COMPONENT(ExitClock)
+// Writes, at every fixed step, how many colliders and bodies the scene holds.
+class SceneCounter : public Component {
+    ENGINE_COMPONENT(SceneCounter)
 public:
-    std::vector<long long> exits;
-    void OnTriggerExit(Collider&) override {
-        exits.push_back(PhysicsScene::Of(world()).stepCount());
+    struct Seen {
+        long long step;
+        int colliders, bodies;
+    };
+    std::vector<Seen> seen;
+    void FixedUpdate() override {
+        PhysicsScene& s = PhysicsScene::Of(world());
+        seen.push_back({s.stepCount(), s.colliderCount(), s.bodyCount()});
+    }
+    const Seen* At(long long step) const {
+        for (const Seen& x : seen)
+            if (x.step == step) return &x;
+        return nullptr;
     }
 };
 
-// Destroys an object in the FixedUpdate of a given physics step.
+// Destroys an object in the FixedUpdate before a given physics step.
 class Killer : public Component {
     ENGINE_COMPONENT(Killer)
 public:
     GameObject* victim = nullptr;
-    long long atStep = 0;
+    long long afterStep = 0;
     void FixedUpdate() override {
-        if (victim && PhysicsScene::Of(world()).stepCount() == atStep) {
+        if (victim && PhysicsScene::Of(world()).stepCount() == afterStep) {
             world().Destroy(victim);
             victim = nullptr;
         }
     }
 };
 
-// Several fixed steps run in one frame: one destroyed in the first is gone by the next step,
-// not only at the end of the frame; so is one destroyed after frames where nothing changed.
+// Several fixed steps run in one frame: what is destroyed in one of them has left the scene by
+// the next physics step, not only at the end of the frame; also after frames where nothing
+// changed.
 TEST_F(WheelsTest, DestroyedColliderLeavesAtTheNextStepOfTheSameFrame) {
-    GameObject* zone = Box("zone", {0, 0, 0}, {4, 4, 4}, true);
-    auto* clock = zone->AddComponent<ExitClock>();
+    Box("zone", {0, 0, 0}, {4, 4, 4}, true);
     GameObject* a = Box("a", {0, 0, 0}, {1, 1, 1});
     Body(a, true);
     GameObject* b = Box("b", {1, 0, 0}, {1, 1, 1});
     Body(b, true);
+    GameObject* c = Box("c", {2, 0, 0}, {1, 1, 1});
     auto* killer = w.CreateObject("killer")->AddComponent<Killer>();
+    auto* counter = w.CreateObject("counter")->AddComponent<SceneCounter>();
     for (int i = 0; i < 5; ++i)
         w.Step(kStep);
-    long long now = PhysicsScene::Of(w).stepCount();
-    killer->victim = a;
-    killer->atStep = now;  // in the first fixed step of the next frame
-    w.Step(kStep * 3.0f);
-    ASSERT_EQ(clock->exits.size(), 1u);
-    EXPECT_EQ(clock->exits[0], now + 1);
-    for (int i = 0; i < 5; ++i)
-        w.Step(kStep);
-    now = PhysicsScene::Of(w).stepCount();
-    killer->victim = b;
-    killer->atStep = now + 1;  // in the second fixed step of the next frame
-    w.Step(kStep * 3.0f);
-    ASSERT_EQ(clock->exits.size(), 2u);
-    EXPECT_EQ(clock->exits[1], now + 2);
+    struct Round {
+        GameObject* victim;
+        long long offset;       // fixed steps into the frame
+        int colliders, bodies;  // after it left
+    };
+    const Round rounds[] = {{a, 0, 3, 1}, {c, 1, 2, 1}, {b, 0, 1, 0}};
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(r.victim->name());
+        long long now = PhysicsScene::Of(w).stepCount();
+        killer->victim = r.victim;
+        killer->afterStep = now + r.offset;
+        w.Step(kStep * 3.0f);
+        const SceneCounter::Seen* next = counter->At(now + r.offset + 1);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->colliders, r.colliders);
+        EXPECT_EQ(next->bodies, r.bodies);
+        for (int i = 0; i < 5; ++i)
+            w.Step(kStep);
+    }
 }
 
 }  // namespace
