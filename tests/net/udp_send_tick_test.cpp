@@ -222,7 +222,7 @@ TEST_F(SendTick, ARefusedConnectionGetsItsAnswerBeforeTheDisconnect) {
 TEST_F(SendTick, OneCallTakesInMoreThanOneRoundOfDatagrams) {
     StartServer(0.02);
     RawPlayer& p = Join();
-    ASSERT_TRUE(RunUntil([&] { return !p.All<proto::Joined>().empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return server->stats().messagesIn == 3; }));  // and instantiated
     int junk = socket(AF_INET, SOCK_DGRAM, 0);
     ASSERT_GE(junk, 0);
     sockaddr_in to{};
