@@ -128,52 +128,58 @@ void Transform::Invalidate() {
 void Transform::UpdatePose() const {
     if (parent_) {
         const WorldPose& p = parent_->pose();
-        pose_.rotation = p.rotation * localRotation_;
-        pose_.rotationMatrix = Matrix3::Rotation(pose_.rotation);
-        pose_.position = p.map() * Vector3::Scale(p.scale, localPosition_) + p.position;
+        const Matrix3& m = parent_->map();
         const Vector3 s = p.scale;
+        pose_.rotation = p.rotation * localRotation_;
+        pose_.position = m * Vector3::Scale(s, localPosition_) + p.position;
         if (!p.skewed && s.x == s.y && s.y == s.z && s.x != 0) {
             // A uniform scale turns with the child: it only grows the child's own scale.
             pose_.skewed = false;
             pose_.scale = localScale_ * s.x;
         } else {
+            if (!skew_) skew_ = std::make_unique<Skew>();
+            skew_->linear = m.ScaledColumns(s) * Matrix3::Rotation(localRotation_);
+            skew_->inverseDirty = true;
             pose_.skewed = true;
-            pose_.linear = p.map().ScaledColumns(s) * Matrix3::Rotation(localRotation_);
             pose_.scale = localScale_;
         }
     } else {
         pose_.rotation = localRotation_;
-        pose_.rotationMatrix = Matrix3::Rotation(localRotation_);
         pose_.position = localPosition_;
         pose_.scale = localScale_;
         pose_.skewed = false;
     }
     dirty_ = false;
-    inverseDirty_ = true;
+    matrixDirty_ = true;
 }
 
 void Transform::InverseAffine(Matrix3& a, Vector3& b) const {
     const WorldPose& w = pose();
     if (!w.skewed) {
-        Matrix3 back = w.rotationMatrix.Transposed();
+        Matrix3 back = rotationMatrix().Transposed();
         a = UnscaleRows(back, w.scale);
         b = Unscale(back * -w.position, w.scale);
     } else {
-        const InversePose& inv = inversePose();
-        a = UnscaleRows(inv.matrix, localScale_);
-        b = Unscale(inv.offset, localScale_);
+        const Skew& k = skewInverse();
+        a = UnscaleRows(k.inverse, localScale_);
+        b = Unscale(k.inverseOffset, localScale_);
     }
 }
 
-void Transform::UpdateInverse() const {
-    // Only a skewed pose needs it, and a skewed transform always has a parent.
-    Matrix3 a;
-    Vector3 b;
-    if (parent_) parent_->InverseAffine(a, b);
-    Matrix3 back = Matrix3::Rotation(Quaternion::Inverse(localRotation_));
-    inverse_.matrix = back * a;
-    inverse_.offset = back * (b - localPosition_);
-    inverseDirty_ = false;
+const Transform::Skew& Transform::skewInverse() const {
+    // Only a skewed pose has one, and a skewed transform always has a parent.
+    pose();
+    Skew& k = *skew_;
+    if (k.inverseDirty) {
+        Matrix3 a;
+        Vector3 b;
+        parent_->InverseAffine(a, b);
+        Matrix3 back = Matrix3::Rotation(Quaternion::Inverse(localRotation_));
+        k.inverse = back * a;
+        k.inverseOffset = back * (b - localPosition_);
+        k.inverseDirty = false;
+    }
+    return k;
 }
 
 void Transform::CopyLocalPose(const Transform& o) {
@@ -202,25 +208,25 @@ Vector3 Transform::lossyScale() const {
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
     const WorldPose& w = pose();
-    return w.map() * Vector3::Scale(w.scale, p) + w.position;
+    return map() * Vector3::Scale(w.scale, p) + w.position;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
     const WorldPose& w = pose();
-    if (!w.skewed) return Unscale(w.rotationMatrix.TransposedTimes(p - w.position), w.scale);
-    const InversePose& inv = inversePose();
-    return Unscale(inv.matrix * p + inv.offset, localScale_);
+    if (!w.skewed) return Unscale(rotationMatrix().TransposedTimes(p - w.position), w.scale);
+    const Skew& k = skewInverse();
+    return Unscale(k.inverse * p + k.inverseOffset, localScale_);
 }
 
 Vector3 Transform::TransformVector(Vector3 v) const {
     const WorldPose& w = pose();
-    return w.map() * Vector3::Scale(w.scale, v);
+    return map() * Vector3::Scale(w.scale, v);
 }
 
 Vector3 Transform::InverseTransformVector(Vector3 v) const {
     const WorldPose& w = pose();
-    if (!w.skewed) return Unscale(w.rotationMatrix.TransposedTimes(v), w.scale);
-    return Unscale(inversePose().matrix * v, localScale_);
+    if (!w.skewed) return Unscale(rotationMatrix().TransposedTimes(v), w.scale);
+    return Unscale(skewInverse().inverse * v, localScale_);
 }
 
 void Transform::LookAt(Vector3 worldPoint, Vector3 worldUp) {
@@ -256,6 +262,7 @@ void Transform::Rotate(Vector3 eulers, Space space) {
         const float deg = axis == 0 ? eulers.x : (axis == 1 ? eulers.y : eulers.z);
         localRotation_ =
             TurnAboutOwnAxis(localRotation_, axis, deg * Mathf::Deg2Rad * 0.5f).normalized();
+        Touch();
         return;
     }
     Quaternion q = Quaternion::Euler(eulers);

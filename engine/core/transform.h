@@ -2,6 +2,7 @@
 // Position, rotation and scale in a parent hierarchy. The world pose is kept per transform and
 // computed again, from the parent's, when first read after this transform or one above it
 // changed.
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -80,9 +81,9 @@ public:
 
     Vector3 TransformPoint(Vector3 p) const;
     Vector3 InverseTransformPoint(Vector3 p) const;
-    Vector3 TransformDirection(Vector3 d) const { return pose().rotationMatrix * d; }
+    Vector3 TransformDirection(Vector3 d) const { return rotationMatrix() * d; }
     Vector3 InverseTransformDirection(Vector3 d) const {
-        return pose().rotationMatrix.TransposedTimes(d);
+        return rotationMatrix().TransposedTimes(d);
     }
     Vector3 TransformVector(Vector3 v) const;
     Vector3 InverseTransformVector(Vector3 v) const;
@@ -104,35 +105,39 @@ private:
     // A copy's local pose, exactly as the original holds it.
     void CopyLocalPose(const Transform& o);
 
-    // Where this transform is in the world. TransformPoint(p) is
-    // map() * (scale * p) + position. While every scale above is uniform (and not zero), the map
-    // is the rotation's matrix and the scales above are folded into `scale`; below a non-uniform
-    // scale the map is the whole matrix, `skewed`, and the way back is kept as well.
+    // Where this transform is in the world. TransformPoint(p) is map() * (scale * p) + position.
+    // While every scale above is uniform (and not zero) the map is the rotation's matrix and the
+    // scales above are folded into `scale`. Below a non-uniform scale the pose is `skewed`: the
+    // whole 3x3 map and the way back are kept beside it (see Skew), allocated the first time.
     struct WorldPose {
         Vector3 position;
         Quaternion rotation;
-        Matrix3 rotationMatrix;
-        Matrix3 linear;
         Vector3 scale;
         bool skewed = false;
-        const Matrix3& map() const { return skewed ? linear : rotationMatrix; }
     };
-    // For a skewed pose: InverseTransformPoint(p) is (matrix * p + offset) / localScale.
-    struct InversePose {
-        Matrix3 matrix;
-        Vector3 offset;
+    // InverseTransformPoint(p) of a skewed pose is (inverse * p + inverseOffset) / localScale.
+    struct Skew {
+        Matrix3 linear;
+        Matrix3 inverse;
+        Vector3 inverseOffset;
+        bool inverseDirty = true;
     };
     const WorldPose& pose() const {
         if (dirty_) UpdatePose();
         return pose_;
     }
-    const InversePose& inversePose() const {
-        pose();
-        if (inverseDirty_) UpdateInverse();
-        return inverse_;
+    // Made when first needed after the pose changed: many reads want the position alone.
+    const Matrix3& rotationMatrix() const {
+        if (dirty_) UpdatePose();
+        if (matrixDirty_) {
+            rotationMatrix_ = Matrix3::Rotation(pose_.rotation);
+            matrixDirty_ = false;
+        }
+        return rotationMatrix_;
     }
+    const Matrix3& map() const { return pose().skewed ? skew_->linear : rotationMatrix(); }
+    const Skew& skewInverse() const;
     void UpdatePose() const;
-    void UpdateInverse() const;
     // The whole map from the world into this transform's space: A * p + b.
     void InverseAffine(Matrix3& a, Vector3& b) const;
     // Called after any change of the local pose or the parent. A transform whose pose is stale
@@ -148,9 +153,10 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     mutable bool dirty_ = true;
-    mutable bool inverseDirty_ = true;
+    mutable bool matrixDirty_ = true;
     mutable WorldPose pose_;
-    mutable InversePose inverse_;
+    mutable Matrix3 rotationMatrix_;
+    mutable std::unique_ptr<Skew> skew_;
 };
 
 }  // namespace engine
