@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <stdexcept>
 
@@ -69,9 +70,15 @@ World::~World() {
     ProcessDestroyed();
     routines_.clear();
     // Statics go in reverse order of creation; they may hold references to each other.
-    for (auto it = staticsOrder_.rbegin(); it != staticsOrder_.rend(); ++it)
-        statics_.erase(*it);
+    // A value's slot is empty before it is destroyed, so that its destructor finds it gone.
+    for (size_t i = staticsOrder_.size(); i-- > 0;)
+        statics_[staticsOrder_[i]].reset();
     objects_.clear();
+}
+
+std::size_t World::NewStaticSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 // ----------------------------------------------------------------------------- frames

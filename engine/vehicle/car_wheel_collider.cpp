@@ -6,7 +6,8 @@
 namespace engine {
 
 WheelCollider* CarWheelCollider::wheelCollider() const {
-    return GetComponent<WheelCollider>();
+    if (!gameObject()) return nullptr;
+    return wheel_.Get(world(), [this] { return GetComponent<WheelCollider>(); });
 }
 
 float CarWheelCollider::steerAngle() const {
