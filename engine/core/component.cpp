@@ -23,14 +23,6 @@ int ComponentTypeSlot(const std::type_info& type) {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const {
-    return gameObject_ ? gameObject_->transform() : nullptr;
-}
-
-World& Component::world() const {
-    return gameObject_->world();
-}
-
 const std::string& Component::tag() const {
     static const std::string none;
     return gameObject_ ? gameObject_->tag() : none;

@@ -80,8 +80,9 @@ public:
     virtual unsigned ComponentPhases() const { return kAllPhases; }
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
-    World& world() const;
+    // Defined in gameobject.h: called everywhere, every frame.
+    inline Transform* transform() const;
+    inline World& world() const;
     const std::string& tag() const;
     bool CompareTag(const std::string& t) const;
 

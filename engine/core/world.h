@@ -2,6 +2,7 @@
 // One running copy of the game: what a phone process would hold. Several Worlds can run side
 // by side in one process (a host and a joiner in one test), each with its own clock, scenes,
 // preferences, log and process-wide game values.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -290,6 +291,7 @@ private:
     int deferDepth_ = 0;
 
     std::vector<RoutineHandle> routines_;
+    int routinePassDepth_ = 0;
 
     std::vector<SceneEntry> buildList_;
     Scene activeScene_;
@@ -301,9 +303,14 @@ private:
     struct Hook {
         int id;
         FramePhase phase;
-        std::function<void()> fn;
+        std::shared_ptr<const std::function<void()>> fn;
     };
     std::vector<Hook> hooks_;
+    // What each pass of RunPhase calls, by nesting depth (a hook may load a scene, whose
+    // phases run inside): the hooks of the phase as the pass began, even those removed
+    // meanwhile. Kept between passes so that a frame allocates nothing for them.
+    std::deque<std::vector<std::shared_ptr<const std::function<void()>>>> hookPasses_;
+    size_t hookDepth_ = 0;
     int nextHook_ = 1;
 
     template <class T>

@@ -28,10 +28,12 @@ void CarWheelCollider::Bind(CarController* car) {
 }
 
 void CarWheelCollider::SetSidewaysGrip(float factor) {
-    WheelCollider* w = wheelCollider();
-    if (!w) return;
-    if (baseSideStiffness_ < 0.0f) baseSideStiffness_ = w->sidewaysFriction.stiffness;
-    w->sidewaysFriction.stiffness = baseSideStiffness_ * factor;
+    if (WheelCollider* w = wheelCollider()) SetSidewaysGrip(*w, factor);
+}
+
+void CarWheelCollider::SetSidewaysGrip(WheelCollider& w, float factor) {
+    if (baseSideStiffness_ < 0.0f) baseSideStiffness_ = w.sidewaysFriction.stiffness;
+    w.sidewaysFriction.stiffness = baseSideStiffness_ * factor;
 }
 
 void CarWheelCollider::LateUpdate() {

@@ -39,6 +39,8 @@ public:
     void Bind(CarController* car);
     // Grip multiplier of the tyre's sideways friction set by the controller each step.
     void SetSidewaysGrip(float factor);
+    // The same for the wheel's engine collider already at hand.
+    void SetSidewaysGrip(WheelCollider& w, float factor);
 
     void Awake() override;
     void LateUpdate() override;

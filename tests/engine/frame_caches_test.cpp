@@ -9,7 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/render/particle_system.h"
-#include "engine/vehicle/car_wheel_collider.h"
+#include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/skidmarks.h"
 
 namespace engine {
@@ -60,6 +60,76 @@ TEST(WorldValues, OnePerWorldFoundByTypeAndGoneInReverseOrder) {
     }
     gGone = nullptr;
     EXPECT_EQ(gone, (std::vector<std::string>{"second", "first"}));
+}
+
+// ---------------------------------------------------------------------------- frame passes
+
+TEST(FramePasses, AHookPassRunsTheHooksThereAsItBeganEvenWhenTheListChanges) {
+    World w;
+    std::vector<std::string> calls;
+    int b = 0, added = 0;
+    int a = w.AddHook(FramePhase::PreFrame, [&] {
+        calls.push_back("a");
+        if (calls.size() == 1) {
+            w.RemoveHook(a);  // itself and the next one: both still run in this pass
+            w.RemoveHook(b);
+            added = w.AddHook(FramePhase::PreFrame, [&] { calls.push_back("new"); });
+        }
+    });
+    b = w.AddHook(FramePhase::PreFrame, [&] { calls.push_back("b"); });
+    w.AddHook(FramePhase::FixedStep, [&] { calls.push_back("fixed"); });
+    w.Step(0.01f);  // no fixed step yet
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
+    w.Step(0.01f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "new", "fixed"}));
+    w.RemoveHook(added);
+    w.Step(0.0f);
+    EXPECT_EQ(calls.size(), 4u);
+}
+
+TEST(FramePasses, AHookThatLoadsASceneRunsTheLoadsPhasesInsideItsOwn) {
+    World w;
+    std::vector<std::string> calls;
+    w.SetBuildList({{"first", [](World&) {}}, {"second", [](World&) {}}});
+    w.AddHook(FramePhase::PreFrame, [&] {
+        calls.push_back("pre");
+        if (calls.size() == 1) w.LoadSceneNow(1);
+    });
+    w.AddHook(FramePhase::SceneLoaded, [&] { calls.push_back("loaded"); });
+    w.AddHook(FramePhase::PreFrame, [&] { calls.push_back("pre2"); });
+    w.Step(0.0f);
+    w.Step(0.0f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"pre", "loaded", "pre2", "pre", "pre2"}));
+}
+
+class Starter : public Component {
+    ENGINE_COMPONENT(Starter)
+public:
+    std::vector<std::string>* calls = nullptr;
+    Coroutine Once(std::string name) {
+        co_await NextFrame{};
+        calls->push_back(name);
+    }
+    Coroutine StartsAnother() {
+        co_await NextFrame{};
+        calls->push_back("outer");
+        StartCoroutine(Once("inner"));  // waits from now: runs on a later frame
+    }
+};
+
+TEST(FramePasses, ARoutineStartedDuringAPassWaitsForALaterOne) {
+    World w;
+    std::vector<std::string> calls;
+    auto* s = w.CreateObject("s")->AddComponent<Starter>();
+    s->calls = &calls;
+    s->StartCoroutine(s->StartsAnother());
+    s->StartCoroutine(s->Once("second"));
+    w.Step(0.0f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"outer", "second"}));
+    EXPECT_EQ(w.routineCount(), 1u);  // the two that ended are gone
+    w.Step(0.0f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"outer", "second", "inner"}));
+    EXPECT_EQ(w.routineCount(), 0u);
 }
 
 // ---------------------------------------------------------------------------- wheel parts
