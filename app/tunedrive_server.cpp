@@ -6,7 +6,6 @@
 #include <iostream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -237,17 +236,11 @@ int main(int argc, char** argv) {
     log.Info("Room server listening on UDP port " + std::to_string(host.Port()) + " (" + bind +
              ")");
 
-    // With a send tick, what arrives is taken in batches a millisecond apart: ENet walks every
-    // peer on each service call, so one call per arriving datagram would cost more than the
-    // traffic itself.
-    while (!gStop.load()) {
-        if (sendTickMs > 0) {
-            host.Service(0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        } else {
-            host.Service(10);
-        }
-    }
+    // With a send tick, each call sleeps until the tick and takes in what arrived as one
+    // batch: ENet walks every peer on each service call, so waking for every arriving datagram
+    // would cost more than the traffic itself.
+    while (!gStop.load())
+        host.Service(sendTickMs > 0 ? static_cast<int>(sendTickMs) : 10);
 
     log.Info("Room server stopping: " + std::to_string(server.ConnectionCount()) +
              " connections, " + std::to_string(server.RoomCount()) + " rooms");

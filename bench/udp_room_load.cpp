@@ -4,8 +4,9 @@
 // clients then send the same records through a plain ENet fan-out (a child process that relays
 // every message to the other members of its room as it arrives). Printed: each server's CPU
 // share of one core (from /proc), the share of records that reached all of their room's 7
-// others, and the median time from sending a record to its arrival. Bounded: a fixed number
-// of clients, a few seconds of traffic, 127.0.0.1 only.
+// others, and the median time from sending a record to its arrival; beside them the datagrams
+// each way per second and the server's kernel time per datagram. Bounded: a fixed number of
+// clients, a few seconds of traffic, 127.0.0.1 only.
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "net/limits.h"
@@ -43,12 +46,16 @@ double Now() {
     return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
-// utime + stime of a process, in seconds.
-double CpuSeconds(pid_t pid) {
+struct CpuTimes {
+    double user = 0, system = 0;  // seconds
+};
+
+// utime and stime of a process.
+CpuTimes CpuOf(pid_t pid) {
     std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     auto close = text.rfind(')');
-    if (close == std::string::npos) return 0;
+    if (close == std::string::npos) return {};
     std::istringstream rest(text.substr(close + 2));
     std::string field;
     unsigned long long utime = 0, stime = 0;
@@ -56,7 +63,8 @@ double CpuSeconds(pid_t pid) {
         if (i == 14) utime = std::stoull(field);
         if (i == 15) stime = std::stoull(field);
     }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return {static_cast<double>(utime) / tick, static_cast<double>(stime) / tick};
 }
 
 std::uint16_t FreePort() {
@@ -129,10 +137,16 @@ struct Player {
     std::uint64_t sent = 0, received = 0;
 };
 
+// A client thread's datagram counts, published after each pass over its players.
+struct Counts {
+    std::atomic<std::uint64_t> sent{0}, received{0};
+};
+
 struct Run {
     Target target;
     std::vector<Player> players;
-    std::atomic<int> phase{0};  // 0 setting up, 1 streaming, 2 draining, 3 done
+    std::unique_ptr<Counts[]> counts;  // per thread
+    std::atomic<int> phase{0};         // 0 setting up, 1 streaming, 2 draining, 3 done
     std::atomic<bool> failed{false};
     std::vector<std::vector<double>> latencies;  // per thread, in seconds
     double t0 = 0;
@@ -194,7 +208,7 @@ void Received(Run& run, Player& p, std::span<const std::uint8_t> bytes, std::vec
 }
 
 // Services a share of the players until the run is done.
-void ClientThread(Run& run, size_t from, size_t to, std::vector<double>& lat) {
+void ClientThread(Run& run, size_t from, size_t to, std::vector<double>& lat, Counts& counts) {
     while (run.phase.load() < 3) {
         const int phase = run.phase.load();
         const double now = Now();
@@ -220,6 +234,13 @@ void ClientThread(Run& run, size_t from, size_t to, std::vector<double>& lat) {
             }
             enet_host_flush(p.host);
         }
+        std::uint64_t sent = 0, received = 0;
+        for (size_t i = from; i < to; ++i) {
+            sent += run.players[i].host->totalSentPackets;
+            received += run.players[i].host->totalReceivedPackets;
+        }
+        counts.sent.store(sent);
+        counts.received.store(received);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
@@ -237,9 +258,11 @@ bool WaitAll(Run& run, Pred ok, double seconds) {
 
 struct Result {
     bool ok = false;
-    double cpuShare = 0;   // of one core, in per cent
-    double delivered = 0;  // per cent of the expected copies
-    double medianMs = 0;   // send to arrival
+    double cpuShare = 0;                       // of one core, in per cent
+    double delivered = 0;                      // per cent of the expected copies
+    double medianMs = 0;                       // send to arrival
+    double datagramsIn = 0, datagramsOut = 0;  // the server's, per second
+    double sysMicrosPerDatagram = 0;           // the server's kernel time per datagram
     std::string why;
 };
 
@@ -332,20 +355,36 @@ Result Measure(Target target, pid_t server, std::uint16_t port) {
     } else {
         // Streaming: a thread per kClientsPerThread players, sends spread over the first tick.
         const double start = Now();
+        // Each player's stream starts at its own moment of the interval, as real players' do
+        // (steps of the golden ratio spread them evenly, within a room too).
         for (Player& p : run.players)
-            p.nextSend = start + (p.room * kPlayers + p.index) % 97 / 97.0 / kRate;
+            p.nextSend =
+                start + std::fmod((p.room * kPlayers + p.index) * 0.6180339887, 1.0) / kRate;
         size_t threads = (run.players.size() + kClientsPerThread - 1) / kClientsPerThread;
         run.latencies.resize(threads);
+        run.counts = std::make_unique<Counts[]>(threads);
         run.phase = 1;
         std::vector<std::thread> pool;
         for (size_t t = 0; t < threads; ++t)
             pool.emplace_back(ClientThread, std::ref(run), t * kClientsPerThread,
                               std::min(run.players.size(), (t + 1) * kClientsPerThread),
-                              std::ref(run.latencies[t]));
+                              std::ref(run.latencies[t]), std::ref(run.counts[t]));
+        auto datagrams = [&] {  // sent by the clients, received by them
+            std::pair<std::uint64_t, std::uint64_t> n{0, 0};
+            for (size_t t = 0; t < threads; ++t) {
+                n.first += run.counts[t].sent.load();
+                n.second += run.counts[t].received.load();
+            }
+            return n;
+        };
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        const double cpu0 = CpuSeconds(server), wall0 = Now();
+        const CpuTimes cpu0 = CpuOf(server);
+        const double wall0 = Now();
+        const auto dg0 = datagrams();
         std::this_thread::sleep_for(std::chrono::duration<double>(kMeasureSeconds));
-        const double cpu1 = CpuSeconds(server), wall1 = Now();
+        const CpuTimes cpu1 = CpuOf(server);
+        const double wall1 = Now();
+        const auto dg1 = datagrams();
         run.phase = 2;  // stop sending, let the last copies arrive
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         run.phase = 3;
@@ -359,7 +398,13 @@ Result Measure(Target target, pid_t server, std::uint16_t port) {
         std::vector<double> all;
         for (auto& l : run.latencies)
             all.insert(all.end(), l.begin(), l.end());
-        res.cpuShare = 100.0 * (cpu1 - cpu0) / (wall1 - wall0);
+        const double wall = wall1 - wall0;
+        res.cpuShare = 100.0 * (cpu1.user + cpu1.system - cpu0.user - cpu0.system) / wall;
+        res.datagramsIn = static_cast<double>(dg1.first - dg0.first) / wall;
+        res.datagramsOut = static_cast<double>(dg1.second - dg0.second) / wall;
+        const double perSecond = res.datagramsIn + res.datagramsOut;
+        if (perSecond > 0)
+            res.sysMicrosPerDatagram = 1e6 * (cpu1.system - cpu0.system) / wall / perSecond;
         res.delivered = sent ? 100.0 * static_cast<double>(received) /
                                    static_cast<double>(sent * (kPlayers - 1))
                              : 0;
@@ -406,19 +451,23 @@ std::string ServerPath() {
 }
 
 // The server's send tick under test: TUNEDRIVE_SEND_TICK_MS, else the server's default.
-std::string TickArg() {
+int TickMs() {
     const char* v = std::getenv("TUNEDRIVE_SEND_TICK_MS");
-    return v && *v ? v : "22";
+    if (!v || !*v) return 22;
+    char* end = nullptr;
+    const long ms = std::strtol(v, &end, 10);
+    return *end == 0 && ms >= 0 && ms <= 1000 ? static_cast<int>(ms) : 22;
 }
 
 void BM_UdpRooms100x8(benchmark::State& state) {
     if (enet_initialize() != 0) return state.SkipWithError("ENet did not start");
     Result server, plain;
+    const int tick = TickMs();
     for (auto _ : state) {
         const std::uint16_t port = FreePort();
         pid_t pid = Spawn({ServerPath(), "--port", std::to_string(port), "--bind", "127.0.0.1",
                            "--max-connections", "1024", "--max-connections-per-address", "1024",
-                           "--quiet", "--send-tick-ms", TickArg()});
+                           "--quiet", "--send-tick-ms", std::to_string(tick)});
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         server = Measure(Target::RoomServer, pid, port);
         Stop(pid);
@@ -440,7 +489,16 @@ void BM_UdpRooms100x8(benchmark::State& state) {
     state.counters["server_median_ms"] = server.medianMs;
     state.counters["plain_median_ms"] = plain.medianMs;
     state.counters["added_median_ms"] = server.medianMs - plain.medianMs;
-    state.SetLabel("goal: server_cpu_pct <= 5, delivered 100, added_median_ms < 10 (one tick)");
+    state.counters["tick_ms"] = tick;
+    state.counters["server_datagrams_in_per_s"] = server.datagramsIn;
+    state.counters["server_datagrams_out_per_s"] = server.datagramsOut;
+    state.counters["plain_datagrams_out_per_s"] = plain.datagramsOut;
+    state.counters["server_sys_us_per_datagram"] = server.sysMicrosPerDatagram;
+    state.counters["plain_sys_us_per_datagram"] = plain.sysMicrosPerDatagram;
+    const double added = server.medianMs - plain.medianMs;
+    state.SetLabel("goal: server_cpu_pct <= 5, delivered 100, added_median_ms < tick_ms (" +
+                   std::to_string(tick) +
+                   " ms): " + (added < tick ? "under one tick" : "NOT under one tick"));
 }
 BENCHMARK(BM_UdpRooms100x8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

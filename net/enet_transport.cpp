@@ -24,6 +24,11 @@ constexpr size_t kEnetMaxPacket = 1024 * 1024;
 constexpr std::uint32_t kServerDropCode = 1;
 constexpr double kDisconnectGrace = 1.0;
 constexpr size_t kMaxHeldEvents = 50000;
+// Rounds of receiving that brought no event, taken again in one service call.
+constexpr int kMaxQuietRounds = 16;
+// The server's socket holds what arrives during a send tick (the kernel caps it at its own
+// maximum): 800 players at 15 Hz send some 300 datagrams per 22 ms.
+constexpr int kServerReceiveBuffer = 4 * 1024 * 1024;
 
 bool EnetReady() {
     static std::once_flag once;
@@ -173,6 +178,7 @@ bool EnetServerHost::Start(std::uint16_t port, const std::string& bindAddress,
         return false;
     }
     impl_->host->maximumPacketSize = kEnetMaxPacket;
+    enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_RCVBUF, kServerReceiveBuffer);
     ENetAddress bound{};
     if (enet_socket_get_address(impl_->host->socket, &bound) == 0)
         impl_->port = bound.port;
@@ -206,8 +212,29 @@ void EnetServerHost::SetMaxConnectionsPerAddress(size_t n) {
 void EnetServerHost::Service(int timeoutMs) {
     if (!impl_->host) return;
     ENetEvent ev;
-    int r = enet_host_service(impl_->host, &ev, static_cast<enet_uint32>(std::max(timeoutMs, 0)));
-    while (r > 0) {
+    enet_uint32 wait = static_cast<enet_uint32>(std::max(timeoutMs, 0));
+    if (impl_->flushInterval > 0) {
+        // Nothing that arrives goes out before the tick, so there is no point in waking for
+        // it: sleep until the tick (or the caller's time-out), then take in the whole batch.
+        // Each wake-up costs ENet a walk over every peer; a tick's arrivals wait in the
+        // socket's buffer, which Start made large enough for them.
+        const double untilTick = impl_->nextFlush - SteadySeconds();
+        const double sleep = std::min(static_cast<double>(wait) / 1000.0, untilTick);
+        if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+        wait = 0;
+    }
+    // ENet takes in at most a few hundred datagrams per round and then reports what they
+    // brought; a round that brought no event but did receive may have left more behind.
+    enet_uint32 received = impl_->host->totalReceivedPackets;
+    int r = enet_host_service(impl_->host, &ev, wait);
+    int quietRounds = 0;  // bounded, so that a flood cannot keep the tick from coming
+    while (r > 0 || (r == 0 && impl_->host->totalReceivedPackets != received &&
+                     ++quietRounds <= kMaxQuietRounds)) {
+        if (r == 0) {
+            received = impl_->host->totalReceivedPackets;
+            r = enet_host_service(impl_->host, &ev, 0);
+            continue;
+        }
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: {
                 if (impl_->AddressFull(ev.peer->address)) {
@@ -262,6 +289,7 @@ void EnetServerHost::Service(int timeoutMs) {
             case ENET_EVENT_TYPE_NONE:
                 break;
         }
+        received = impl_->host->totalReceivedPackets;
         r = enet_host_service(impl_->host, &ev, 0);
     }
     if (r < 0) impl_->log.Warning("Room server: the UDP socket reported an error");

@@ -37,6 +37,8 @@ public:
     // sends what it answered. What the server sends is held and handed to ENet at once at the
     // end of a call, every call or (see SetFlushInterval) once per send tick, and goes out in
     // one flush: ENet packs each peer's messages into one datagram where they fit, in order.
+    // With a send tick the call does not wake for traffic: it sleeps until the tick is due (at
+    // most `timeoutMs`) and then takes in everything that arrived meanwhile.
     void Service(int timeoutMs);
     // Sends what the server answered at most once per `seconds` (0, the default: at the end of
     // every Service call). Receiving goes on between sends.

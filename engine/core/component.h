@@ -80,9 +80,9 @@ public:
     virtual unsigned ComponentPhases() const { return kAllPhases; }
 
     GameObject* gameObject() const { return gameObject_; }
-    // Defined in gameobject.h: called everywhere, every frame.
-    inline Transform* transform() const;
-    inline World& world() const;
+    // Kept beside the owner: both are read on nearly every per-frame call.
+    Transform* transform() const { return transform_; }
+    World& world() const { return *world_; }
     const std::string& tag() const;
     bool CompareTag(const std::string& t) const;
 
@@ -135,7 +135,9 @@ private:
     friend class World;
     friend class GameObject;
     GameObject* gameObject_ = nullptr;
-    std::uint64_t seq_ = 0;  // creation order in its World; orders the per-phase lists
+    Transform* transform_ = nullptr;  // the owner's; it never changes
+    World* world_ = nullptr;          // the owner's World
+    std::uint64_t seq_ = 0;           // creation order in its World; orders the per-phase lists
     unsigned phases_ = kAllPhases;
     int typeSlot_ = -1;
     bool ticking_ = false;  // in the World's per-phase lists

@@ -8,6 +8,8 @@ GameObject::GameObject(World& world, std::string name) : Object(std::move(name))
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
     t->gameObject_ = this;
+    t->transform_ = transform_;
+    t->world_ = world_;
     t->typeSlot_ = detail::ComponentTypeSlot(typeid(Transform));
     t->phases_ = 0;
     components_.push_back(std::move(t));
@@ -50,6 +52,8 @@ bool GameObject::parentIsAsset() const {
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
+    c->transform_ = transform_;
+    c->world_ = world_;
     const std::type_info& type = typeid(*c);
     c->typeSlot_ = detail::ComponentTypeSlot(type);
     // A class that missed ENGINE_COMPONENT reports its base's phases: tick it in all of them.

@@ -125,13 +125,6 @@ private:
     bool persistent_ = false;
 };
 
-inline Transform* Component::transform() const {
-    return gameObject_ ? gameObject_->transform() : nullptr;
-}
-inline World& Component::world() const {
-    return gameObject_->world();
-}
-
 template <class T>
 T* Component::GetComponent() const {
     return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;

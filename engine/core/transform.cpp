@@ -159,8 +159,35 @@ void Transform::LookAt(Vector3 worldPoint, Vector3 worldUp) {
     set_rotation(Quaternion::LookRotation(d, worldUp));
 }
 
+namespace {
+// The local rotation turned by `halfAngle` about one of its own axes (0 x, 1 y, 2 z): the
+// product with a one-axis turn, without the terms that the turn's zeros cancel (the same value
+// as the full product, up to the sign of a zero).
+Quaternion TurnAboutOwnAxis(Quaternion l, int axis, float halfAngle) {
+    float s, c;
+    ::sincosf(halfAngle, &s, &c);
+    switch (axis) {
+        case 0:
+            return {l.w * s + l.x * c, l.y * c + l.z * s, l.z * c - l.y * s, l.w * c - l.x * s};
+        case 1:
+            return {l.x * c - l.z * s, l.w * s + l.y * c, l.z * c + l.x * s, l.w * c - l.y * s};
+        default:
+            return {l.x * c + l.y * s, l.y * c - l.x * s, l.w * s + l.z * c, l.w * c - l.z * s};
+    }
+}
+}  // namespace
+
 void Transform::Rotate(Vector3 eulers, Space space) {
-    if (eulers.x == 0.0f && eulers.y == 0.0f && eulers.z == 0.0f) return;
+    const bool x0 = eulers.x == 0.0f, y0 = eulers.y == 0.0f, z0 = eulers.z == 0.0f;
+    if (x0 && y0 && z0) return;
+    // A spin about one of the object's own axes is what most per-frame turns are.
+    if (space == Space::Self && int(x0) + int(y0) + int(z0) == 2) {
+        const int axis = !x0 ? 0 : (!y0 ? 1 : 2);
+        const float deg = axis == 0 ? eulers.x : (axis == 1 ? eulers.y : eulers.z);
+        localRotation_ =
+            TurnAboutOwnAxis(localRotation_, axis, deg * Mathf::Deg2Rad * 0.5f).normalized();
+        return;
+    }
     Quaternion q = Quaternion::Euler(eulers);
     if (space == Space::Self)
         localRotation_ = (localRotation_ * q).normalized();

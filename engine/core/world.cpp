@@ -128,11 +128,11 @@ void World::Step(float dt) {
     if (guard >= 16) fixedAccumulator_ = 0;
 
     // 4. Update, then routines
-    RunList(updateList_, &Component::Update, "Update");
+    RunList<&Component::Update>(updateList_, "Update");
     RunRoutines(WaitKind::Frame);
 
     // 5. LateUpdate
-    RunList(lateUpdateList_, &Component::LateUpdate, "LateUpdate");
+    RunList<&Component::LateUpdate>(lateUpdateList_, "LateUpdate");
 
     // 6. end of frame, destruction, scene load
     RunRoutines(WaitKind::EndOfFrame);
@@ -192,7 +192,7 @@ void World::FixedStep() {
     ++fixedSeq_;
     inFixed_ = true;
     fixedTime_ += fixedDeltaTime_;
-    RunList(fixedUpdateList_, &Component::FixedUpdate, "FixedUpdate");
+    RunList<&Component::FixedUpdate>(fixedUpdateList_, "FixedUpdate");
     RunPhase(FramePhase::FixedStep);
     RunRoutines(WaitKind::Fixed);
     inFixed_ = false;

@@ -255,7 +255,8 @@ private:
     };
     // Puts the component into or takes it out of the lists of its phases, as its state says.
     void RefreshTicking(Component* c);
-    void RunList(PhaseList& list, void (Component::*fn)(), const char* what);
+    template <void (Component::*fn)()>
+    void RunList(PhaseList& list, const char* what);
 
     WorldOptions options_;
     Log log_;

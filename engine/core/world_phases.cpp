@@ -47,7 +47,9 @@ void World::SafeCall(Component* c, void (Component::*fn)(), const char* what) {
     }
 }
 
-void World::RunList(PhaseList& list, void (Component::*fn)(), const char* what) {
+// A template on the call, so that each pass makes a plain virtual call.
+template <void (Component::*fn)()>
+void World::RunList(PhaseList& list, const char* what) {
     // A call may enable, disable, create or destroy components: the list then changed under
     // the pass, which goes on with the first component created after the one just called, as
     // a walk over every component in creation order would.
@@ -56,7 +58,11 @@ void World::RunList(PhaseList& list, void (Component::*fn)(), const char* what) 
         Component* c = list.items[i];
         const std::uint64_t seq = c->seq_;
         const std::uint64_t version = list.version;
-        SafeCall(c, fn, what);
+        try {
+            (c->*fn)();
+        } catch (const std::exception& e) {
+            log_.Exception(std::string(what) + " of " + c->TypeName() + ": " + e.what());
+        }
         if (list.version == version) {
             ++i;
             continue;
@@ -67,6 +73,10 @@ void World::RunList(PhaseList& list, void (Component::*fn)(), const char* what) 
             list.items.begin());
     }
 }
+
+template void World::RunList<&Component::Update>(PhaseList&, const char*);
+template void World::RunList<&Component::LateUpdate>(PhaseList&, const char*);
+template void World::RunList<&Component::FixedUpdate>(PhaseList&, const char*);
 
 size_t World::tickingCount(ComponentPhase phase) const {
     switch (phase) {

@@ -19,16 +19,6 @@ Quaternion Quaternion::AngleAxis(float deg, Vector3 axis) {
     return {n.x * s, n.y * s, n.z * s, std::cos(h)};
 }
 
-Vector3 Quaternion::operator*(Vector3 v) const {
-    float x2 = x * 2, y2 = y * 2, z2 = z * 2;
-    float xx = x * x2, yy = y * y2, zz = z * z2;
-    float xy = x * y2, xz = x * z2, yz = y * z2;
-    float wx = w * x2, wy = w * y2, wz = w * z2;
-    return {(1 - (yy + zz)) * v.x + (xy - wz) * v.y + (xz + wy) * v.z,
-            (xy + wz) * v.x + (1 - (xx + zz)) * v.y + (yz - wx) * v.z,
-            (xz - wy) * v.x + (yz + wx) * v.y + (1 - (xx + yy)) * v.z};
-}
-
 Vector3 Quaternion::eulerAngles() const {
     Quaternion q = Normalize(*this);
     float r00 = 1 - 2 * (q.y * q.y + q.z * q.z);

@@ -270,5 +270,48 @@ TEST(Rotations, OneAxisEulerMatchesTheFullProductToTheBit) {
     EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
 }
 
+TEST(Rotations, ATurnAboutOneOwnAxisIsTheProductWithItsEulerRotation) {
+    const Quaternion starts[] = {Quaternion::identity(), Quaternion::Euler(10, 20, 30),
+                                 Quaternion::Euler(-80, 170, 5), Quaternion::Euler(0, 0, 90)};
+    const float angles[] = {1e-30f, 0.37f, -45.0f, 90.0f, 179.9f, 720.5f};
+    for (const Quaternion& start : starts)
+        for (float a : angles)
+            for (int axis = 0; axis < 3; ++axis) {
+                float e[3] = {0, 0, 0};
+                e[axis] = a;
+                World w;
+                Transform* t = w.CreateObject("t")->transform();
+                t->set_localRotation(start);
+                t->Rotate({e[0], e[1], e[2]});
+                const Quaternion want = (start * Quaternion::Euler(e[0], e[1], e[2])).normalized();
+                const Quaternion got = t->localRotation();
+                EXPECT_NEAR(got.x, want.x, 1e-6f) << a << " about axis " << axis;
+                EXPECT_NEAR(got.y, want.y, 1e-6f) << a << " about axis " << axis;
+                EXPECT_NEAR(got.z, want.z, 1e-6f) << a << " about axis " << axis;
+                EXPECT_NEAR(got.w, want.w, 1e-6f) << a << " about axis " << axis;
+            }
+}
+
+TEST(Rotations, NormalizeGivesUnitLengthNearAndFarFromIt) {
+    // Near unit length the cheap step is taken; far from it the square root.
+    const float scales[] = {1.0f,     1.0f + 3e-7f, 1.0f - 3e-7f, 1.00004f,
+                            0.99996f, 1.001f,       0.5f,         40.0f};
+    for (float k : scales) {
+        const Quaternion q = Quaternion::Euler(33, -71, 12);
+        const Quaternion n = Quaternion::Normalize({q.x * k, q.y * k, q.z * k, q.w * k});
+        EXPECT_NEAR(Quaternion::Dot(n, n), 1.0f, 3e-7f) << k;
+        EXPECT_NEAR(n.x, q.x, 1e-6f) << k;
+        EXPECT_NEAR(n.w, q.w, 1e-6f) << k;
+    }
+    EXPECT_EQ(Quaternion::Normalize({0, 0, 0, 0}), Quaternion::identity());
+    // A long spin stays a rotation: the drift of each product is taken out as it comes.
+    World w;
+    Transform* t = w.CreateObject("t")->transform();
+    for (int i = 0; i < 100000; ++i)
+        t->Rotate({i % 3 == 0 ? 0.7f : 0.0f, i % 3 == 1 ? 1.3f : 0.0f, i % 3 == 2 ? -0.4f : 0.0f});
+    const Quaternion r = t->localRotation();
+    EXPECT_NEAR(Quaternion::Dot(r, r), 1.0f, 1e-6f);
+}
+
 }  // namespace
 }  // namespace engine
