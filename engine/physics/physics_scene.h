@@ -107,6 +107,8 @@ public:
 
 private:
     struct Impl;
+    // A collider, body, wheel or joint came or went.
+    void MarkStructure();
     std::unique_ptr<Impl> impl_;
     World* world_ = nullptr;
     int hook_ = 0;

@@ -104,7 +104,11 @@ void Rigidbody::AddRelativeTorque(Vector3 t, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(Vector3 f, Vector3 p, ForceMode mode) {
-    Vector3 r = p - worldCenterOfMass();
+    AddForceAtPositionAbout(worldCenterOfMass(), f, p, mode);
+}
+
+void Rigidbody::AddForceAtPositionAbout(Vector3 worldCom, Vector3 f, Vector3 p, ForceMode mode) {
+    Vector3 r = p - worldCom;
     AddForce(f, mode);
     float m = mass > 1e-6f ? mass : 1e-6f;
     switch (mode) {
@@ -124,7 +128,11 @@ void Rigidbody::AddForceAtPosition(Vector3 f, Vector3 p, ForceMode mode) {
 }
 
 Vector3 Rigidbody::GetPointVelocity(Vector3 p) const {
-    return velocity + Vector3::Cross(angularVelocity, p - worldCenterOfMass());
+    return PointVelocityAbout(worldCenterOfMass(), p);
+}
+
+Vector3 Rigidbody::PointVelocityAbout(Vector3 worldCom, Vector3 p) const {
+    return velocity + Vector3::Cross(angularVelocity, p - worldCom);
 }
 
 Vector3 Rigidbody::GetRelativePointVelocity(Vector3 local) const {

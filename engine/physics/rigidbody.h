@@ -110,6 +110,11 @@ public:
         return m;
     }
     int comVersion() const { return comVersion_; }
+    // AddForceAtPosition and GetPointVelocity about a world centre of mass already worked out
+    // (the wheels of a body use one for all their forces of a step).
+    void AddForceAtPositionAbout(Vector3 worldCom, Vector3 force, Vector3 position,
+                                 ForceMode mode = ForceMode::Force);
+    Vector3 PointVelocityAbout(Vector3 worldCom, Vector3 worldPoint) const;
 
 private:
     Vector3 com_;

@@ -1,0 +1,467 @@
+// The scene's queries (rays, sphere casts, overlaps) and its wheels: their suspension casts and
+// tyre forces.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/physics_scene_impl.h"
+#include "engine/physics/shape_cast.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+bool PhysicsScene::Impl::AcceptCollider(const ColRec* r, int mask, bool triggers) const {
+    if (!r || !r->ref) return false;
+    if (r->key.trigger && !triggers) return false;
+    return LayerMask::Contains(mask, r->c->gameObject()->layer());
+}
+
+bool PhysicsScene::Impl::Ignored(const ObjTag* tag, const BodyRec* ignore) {
+    if (!ignore || !tag) return false;
+    return tag->body == ignore || (tag->col && tag->col->body == ignore);
+}
+
+bool PhysicsScene::Impl::CastInputsOk(Vector3 origin, Vector3 direction, float maxDistance) {
+    return origin.IsFinite() && direction.IsFinite() && !std::isnan(maxDistance) &&
+           maxDistance > 0.0f && direction.sqrMagnitude() > 1e-12f;
+}
+
+PhysicsScene::Impl::RayQuery PhysicsScene::Impl::MakeRay(Vector3 origin, Vector3 dir, float length,
+                                                         float radius) {
+    RayQuery q;
+    q.origin = origin;
+    q.dir = dir;
+    q.length = length;
+    q.radius = radius;
+    q.from = ToBt(origin);
+    q.to = ToBt(origin + dir * length);
+    btVector3 rayDir = ToBt(dir);
+    for (int i = 0; i < 3; ++i) {
+        q.inverse[i] = rayDir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / rayDir[i];
+        q.signs[i] = q.inverse[i] < 0.0f;
+    }
+    q.lambdaMax = rayDir.dot(q.to - q.from);
+    q.grow = btVector3(radius, radius, radius);
+    return q;
+}
+
+bool PhysicsScene::Impl::CrossesBox(const RayQuery& q, const btDbvtVolume& volume) {
+    btVector3 bounds[2];
+    bounds[0] = volume.Mins() - q.grow;
+    bounds[1] = volume.Maxs() - -q.grow;
+    btScalar tmin = 1.0f;
+    return btRayAabb2(q.from, q.inverse, q.signs, bounds, tmin, 0.0f, q.lambdaMax);
+}
+
+void PhysicsScene::Impl::NarrowPose(const btTransform& tr, Vector3& p, Quaternion& q,
+                                    Quaternion& inv) {
+    q = FromBt(tr.getRotation());
+    p = FromBt(tr.getOrigin());
+    inv = Quaternion::Inverse(q);
+}
+
+void PhysicsScene::Impl::NarrowTest(const RayQuery& ray, ColRec* c, Vector3 p, Quaternion q,
+                                    Quaternion inv, std::vector<CastHit>& hits) {
+    Vector3 lo = inv * (ray.origin - p), ld = inv * ray.dir;
+    shape_cast::Hit h;
+    bool ok = false;
+    const Vector3& k = c->key.dims;
+    float length = ray.length, radius = ray.radius;
+    switch (c->key.type) {
+        case ColliderShape::Box:
+            ok = shape_cast::Box(lo, ld, length, k, radius, h);
+            break;
+        case ColliderShape::Sphere:
+            ok = shape_cast::Sphere(lo, ld, length, k.x, radius, h);
+            break;
+        case ColliderShape::Capsule:
+            ok = shape_cast::Capsule(lo, ld, length, static_cast<int>(k.z),
+                                     std::max(0.0f, k.y * 0.5f - k.x), k.x, radius, h);
+            break;
+        case ColliderShape::Wheel:
+            break;
+    }
+    if (ok) hits.push_back({c, h.t, (q * h.normal).normalized(), p + q * h.point});
+}
+
+bool PhysicsScene::Impl::HitBefore(const CastHit& a, const CastHit& b) {
+    return a.t != b.t ? a.t < b.t : a.col->id < b.col->id;
+}
+
+const std::vector<PhysicsScene::Impl::CastHit>& PhysicsScene::Impl::Cast(
+    Vector3 origin, Vector3 dir, float length, float radius, int mask, bool triggers,
+    const BodyRec* ignore, bool all) const {
+    std::vector<CastHit>& hits = castHits;
+    hits.clear();
+    RayQuery ray = MakeRay(origin, dir, length, radius);
+    BroadphaseCollect cb;
+    castObjects.clear();
+    cb.objects = &castObjects;
+    cb.m_rayDirectionInverse = ray.inverse;
+    for (int i = 0; i < 3; ++i)
+        cb.m_signs[i] = ray.signs[i];
+    cb.m_lambda_max = ray.lambdaMax;
+    broadphase->rayTest(ray.from, ray.to, cb, -ray.grow, ray.grow);
+    auto test = [&](ColRec* c, const btTransform& tr) {
+        if (!AcceptCollider(c, mask, triggers)) return;
+        Vector3 p;
+        Quaternion q, inv;
+        NarrowPose(tr, p, q, inv);
+        NarrowTest(ray, c, p, q, inv, hits);
+    };
+    for (const btCollisionObject* o : castObjects) {
+        auto* tag = static_cast<const ObjTag*>(o->getUserPointer());
+        if (!tag || Ignored(tag, ignore)) continue;
+        if (tag->col) {
+            test(tag->col, o->getWorldTransform());
+        } else if (tag->body && tag->body->compound) {
+            const BodyRec* b = tag->body;
+            for (size_t i = 0; i < b->children.size(); ++i)
+                test(b->children[i],
+                     o->getWorldTransform() * b->compound->getChildTransform(static_cast<int>(i)));
+        }
+    }
+    std::sort(hits.begin(), hits.end(), HitBefore);
+    if (!all && hits.size() > 1) hits.resize(1);
+    return hits;
+}
+
+RaycastHit PhysicsScene::Impl::ToRaycastHit(const CastHit& h, Vector3 origin, Vector3 dir) {
+    RaycastHit r;
+    r.collider = h.col->c;
+    r.distance = h.t;
+    r.point = origin + dir * h.t;
+    r.normal = h.normal;
+    return r;
+}
+
+std::vector<RaycastHit> PhysicsScene::Impl::CastRay(Vector3 origin, Vector3 direction,
+                                                    float maxDistance, int mask, bool triggers,
+                                                    const BodyRec* ignore, bool all) const {
+    std::vector<RaycastHit> out;
+    if (!CastInputsOk(origin, direction, maxDistance)) return out;
+    Vector3 dir = direction.normalized();
+    float length = std::min(maxDistance, Physics::kMaxQueryDistance);
+    for (auto& h : Cast(origin, dir, length, 0.0f, mask, triggers, ignore, all))
+        out.push_back(ToRaycastHit(h, origin, dir));
+    return out;
+}
+
+bool PhysicsScene::Impl::CastRayFirst(Vector3 origin, Vector3 direction, float maxDistance,
+                                      int mask, bool triggers, const BodyRec* ignore,
+                                      RaycastHit* hit) const {
+    if (!CastInputsOk(origin, direction, maxDistance)) return false;
+    Vector3 dir = direction.normalized();
+    float length = std::min(maxDistance, Physics::kMaxQueryDistance);
+    const auto& hits = Cast(origin, dir, length, 0.0f, mask, triggers, ignore, false);
+    if (hits.empty()) return false;
+    if (hit) *hit = ToRaycastHit(hits[0], origin, dir);
+    return true;
+}
+
+bool PhysicsScene::Impl::Sweep(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                               int mask, bool triggers, RaycastHit* hit) const {
+    if (!CastInputsOk(origin, direction, maxDistance) || !std::isfinite(radius) || radius < 0.0f)
+        return false;
+    Vector3 dir = direction.normalized();
+    float length = std::min(maxDistance, Physics::kMaxQueryDistance);
+    const auto& hits = Cast(origin, dir, length, radius, mask, triggers, nullptr, false);
+    if (hits.empty()) return false;
+    if (hit) {
+        hit->collider = hits[0].col->c;
+        hit->distance = hits[0].t;
+        hit->point = hits[0].point;
+        hit->normal = hits[0].normal;
+    }
+    return true;
+}
+
+std::vector<Collider*> PhysicsScene::Impl::Overlap(btCollisionShape& shape, Vector3 center,
+                                                   Quaternion rot, int mask, bool triggers) {
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    probe.setWorldTransform(MakeBt(center, rot));
+    OverlapCb cb(this, &probe, mask, triggers);
+    dyn->contactTest(&probe, cb);
+    std::sort(cb.found.begin(), cb.found.end(),
+              [](const ColRec* a, const ColRec* b) { return a->id < b->id; });
+    std::vector<Collider*> out;
+    out.reserve(cb.found.size());
+    for (ColRec* c : cb.found)
+        out.push_back(c->c);
+    return out;
+}
+
+PhysicsScene::Impl::WheelRay PhysicsScene::Impl::MakeWheelRay(const WheelCollider* w, Vector3 up,
+                                                              Vector3 origin) {
+    WheelRay r;
+    float radius = std::max(w->radius, 1e-3f);
+    float travel = std::max(w->suspensionDistance, 0.0f);
+    float length = travel + radius;
+    Vector3 direction = -up;
+    if (!CastInputsOk(origin, direction, length)) return r;
+    r.ok = true;
+    r.ray =
+        MakeRay(origin, direction.normalized(), std::min(length, Physics::kMaxQueryDistance), 0.0f);
+    return r;
+}
+
+void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
+    b->candidatesStep = wheelPass;
+    b->candidates.clear();
+    b->wheelCom = b->rb->worldCenterOfMass();
+    bool any = false;
+    btVector3 lo, hi;
+    for (int idx : b->wheelIndices) {
+        WheelRec& wr = wheels[static_cast<size_t>(idx)];
+        wr.rot = wr.w->transform()->rotation();
+        wr.up = wr.rot * Vector3::up();
+        wr.origin = wr.w->suspensionOrigin();
+        WheelRay& r = wheelRays[static_cast<size_t>(idx)];
+        r = MakeWheelRay(wr.w, wr.up, wr.origin);
+        if (!r.ok) continue;
+        if (!any) {
+            lo = hi = r.ray.from;
+            any = true;
+        }
+        lo.setMin(r.ray.from);
+        lo.setMin(r.ray.to);
+        hi.setMax(r.ray.from);
+        hi.setMax(r.ray.to);
+    }
+    if (!any) return;
+    float reach = 0.0f;
+    for (int i = 0; i < 3; ++i)
+        reach = std::max({reach, std::fabs(lo[i]), std::fabs(hi[i])});
+    float margin = 0.01f + 1e-5f * reach;
+    btVector3 grow(margin, margin, margin);
+    btDbvtVolume box = btDbvtVolume::FromMM(lo - grow, hi + grow);
+    for (const btDbvt& set : broadphase->m_sets) {
+        if (!set.m_root) continue;
+        nodeStack.clear();
+        nodeStack.push_back(set.m_root);
+        while (!nodeStack.empty()) {
+            const btDbvtNode* node = nodeStack.back();
+            nodeStack.pop_back();
+            if (!Intersect(node->volume, box)) continue;
+            if (node->isinternal()) {
+                nodeStack.push_back(node->childs[0]);
+                nodeStack.push_back(node->childs[1]);
+                continue;
+            }
+            auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            AddWheelCandidates(b, node, o);
+        }
+    }
+}
+
+void PhysicsScene::Impl::AddWheelCandidates(BodyRec* b, const btDbvtNode* leaf,
+                                            const btCollisionObject* o) {
+    auto* tag = static_cast<const ObjTag*>(o->getUserPointer());
+    if (!tag || Ignored(tag, b)) return;
+    auto add = [&](ColRec* c, const btTransform& tr) {
+        if (!AcceptCollider(c, Physics::DefaultRaycastLayers, false)) return;
+        WheelCandidate cand;
+        cand.leaf = leaf;
+        cand.col = c;
+        NarrowPose(tr, cand.p, cand.q, cand.inv);
+        b->candidates.push_back(cand);
+    };
+    if (tag->col) {
+        add(tag->col, o->getWorldTransform());
+    } else if (tag->body && tag->body->compound) {
+        const BodyRec* other = tag->body;
+        for (size_t i = 0; i < other->children.size(); ++i)
+            add(other->children[i],
+                o->getWorldTransform() * other->compound->getChildTransform(static_cast<int>(i)));
+    }
+}
+
+bool PhysicsScene::Impl::CastWheel(size_t index, const BodyRec* b, RaycastHit* hit) {
+    const WheelRay& r = wheelRays[index];
+    if (!r.ok) return false;
+    castHits.clear();
+    for (const WheelCandidate& cand : b->candidates)
+        if (CrossesBox(r.ray, cand.leaf->volume))
+            NarrowTest(r.ray, cand.col, cand.p, cand.q, cand.inv, castHits);
+    if (castHits.empty()) return false;
+    auto best = std::min_element(castHits.begin(), castHits.end(), HitBefore);
+    *hit = ToRaycastHit(*best, r.ray.origin, r.ray.dir);
+    return true;
+}
+
+void PhysicsScene::Impl::SimulateWheels(float dt) {
+    ResolveOwners();
+    ++wheelPass;
+    wheelRays.resize(wheels.size());
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        WheelRec& wr = wheels[i];
+        BodyRec* b = wr.owner;
+        RaycastHit hit;
+        bool grounded;
+        if (b) {
+            if (b->candidatesStep != wheelPass) GatherWheelCandidates(b);
+            grounded = CastWheel(i, b, &hit);
+        } else {
+            wr.rot = wr.w->transform()->rotation();
+            wr.up = wr.rot * Vector3::up();
+            wr.origin = wr.w->suspensionOrigin();
+            float length = std::max(wr.w->suspensionDistance, 0.0f) + std::max(wr.w->radius, 1e-3f);
+            grounded = CastRayFirst(wr.origin, -wr.up, length, Physics::DefaultRaycastLayers, false,
+                                    nullptr, &hit);
+        }
+        // How many wheels carry the body: the share of its mass a tyre works against.
+        int share = b ? static_cast<int>(b->wheelIndices.size()) : 1;
+        SimulateWheel(wr, grounded ? &hit : nullptr, b, share, dt);
+    }
+}
+
+float PhysicsScene::Impl::CurveGrip(const WheelFrictionCurve& f, float slip) {
+    // Grip coefficient along the friction curve for a slip measure.
+    float s = std::fabs(slip);
+    float ex = std::max(f.extremumSlip, 1e-4f);
+    float as = std::max(f.asymptoteSlip, ex + 1e-4f);
+    float v;
+    if (s <= ex)
+        v = f.extremumValue * (s / ex);
+    else if (s < as)
+        v = f.extremumValue + (f.asymptoteValue - f.extremumValue) * ((s - ex) / (as - ex));
+    else
+        v = f.asymptoteValue;
+    return std::max(0.0f, v * f.stiffness);
+}
+
+void PhysicsScene::Impl::SimulateWheel(const WheelRec& wr, const RaycastHit* ground, BodyRec* b,
+                                       int share, float dt) {
+    WheelCollider* w = wr.w;
+    auto& st = w->state();
+    Vector3 up = wr.up;
+    float radius = std::max(w->radius, 1e-3f);
+    float travel = std::max(w->suspensionDistance, 0.0f);
+    float length = travel + radius;
+    float inertia = std::max(0.5f * w->mass * radius * radius, 1e-3f);
+    float omega = st.rpm * (2.0f * Mathf::PI / 60.0f);
+    if (!ground) {
+        st.grounded = false;
+        st.hadContact = false;
+        st.compression = 0.0f;
+        st.lastCompression = 0.0f;
+        st.ground = nullptr;
+        // A free wheel spins up with the motor and slows with brakes and damping.
+        float torque = w->motorTorque - Mathf::Sign(omega) * std::max(0.0f, w->brakeTorque);
+        omega += torque / inertia * dt;
+        omega *= 1.0f / (1.0f + w->wheelDampingRate * dt);
+        if (!std::isfinite(omega)) omega = 0.0f;
+        st.rpm = omega * 60.0f / (2.0f * Mathf::PI);
+        st.rollAngle = Mathf::Repeat(st.rollAngle + st.rpm * 6.0f * dt, 360.0f);
+        return;
+    }
+    const RaycastHit& h = *ground;
+    float compression = Mathf::Clamp(length - h.distance, 0.0f, length);
+    float rate = st.hadContact ? (compression - st.lastCompression) / dt : 0.0f;
+    st.lastCompression = compression;
+    st.hadContact = true;
+    st.compression = std::min(compression, travel);
+    st.grounded = true;
+    st.ground = h.collider;
+
+    const JointSpring& sp = w->suspensionSpring;
+    float target = Mathf::Clamp01(sp.targetPosition) * travel;
+    float load = sp.spring * (compression - target) + sp.damper * rate;
+    if (compression > travel) load += sp.spring * 10.0f * (compression - travel);  // bump stop
+    load = std::max(0.0f, load);
+
+    Vector3 n = h.normal;
+    Vector3 fwd = Quaternion::AngleAxis(w->steerAngle, up) * (wr.rot * Vector3::forward());
+    fwd = (fwd - n * Vector3::Dot(fwd, n)).normalized();
+    if (fwd.sqrMagnitude() < 0.5f) fwd = Vector3::Cross(wr.rot * Vector3::right(), n).normalized();
+    Vector3 side = Vector3::Cross(n, fwd);
+
+    Rigidbody* rb = b ? b->rb : nullptr;
+    Vector3 v = rb ? rb->PointVelocityAbout(b->wheelCom, h.point) : Vector3::zero();
+    float vLong = Vector3::Dot(v, fwd);
+    float vLat = Vector3::Dot(v, side);
+    float massShare = rb ? std::max(rb->mass, 1e-6f) / static_cast<float>(share) : 1.0f;
+
+    // Longitudinal: motor, then brakes and rolling resistance that can stop the tyre but
+    // never push it backwards.
+    float drive = w->motorTorque / radius;
+    float stopForce = std::fabs(vLong) * massShare / dt;
+    float brake = std::max(0.0f, w->brakeTorque) / radius + 0.015f * load;
+    float resist = -Mathf::Sign(vLong) * std::min(brake, stopForce);
+    if (std::fabs(vLong) < 1e-4f) resist = 0.0f;
+    float wantLong = drive + resist;
+    // A locked or held wheel at rest resists being pushed too.
+    if (std::fabs(vLong) < 0.05f && std::max(0.0f, w->brakeTorque) / radius > std::fabs(drive))
+        wantLong = -vLong * massShare / dt;
+
+    // Sideways: cancel the sliding velocity over a couple of steps.
+    float wantLat = -vLat * massShare / dt * 0.6f;
+
+    float speed = std::max(std::fabs(vLong), 1.0f);
+    float slipAngle = std::atan2(vLat, std::max(std::fabs(vLong), 0.5f));
+    float latGrip = CurveGrip(w->sidewaysFriction, slipAngle * 2.0f);
+    latGrip = std::max(
+        latGrip, std::min(w->sidewaysFriction.extremumValue, w->sidewaysFriction.asymptoteValue) *
+                     w->sidewaysFriction.stiffness);
+    float longPeak = w->forwardFriction.extremumValue * w->forwardFriction.stiffness;
+    float maxLat = latGrip * load;
+    float maxLong = std::max(0.0f, longPeak) * load;
+
+    // Sharing the grip: a rolling tyre keeps its cornering grip and drives with what is
+    // left (so power does not spin a car out of a bend); a tyre whose brake can lock it
+    // slides, and sliding grip is shared in proportion between the two directions.
+    bool locking = std::max(0.0f, w->brakeTorque) / radius > maxLong && std::fabs(vLong) > 0.5f;
+    float fx, fy;
+    float limitLong = maxLong;
+    if (locking) {
+        fx = Mathf::Clamp(wantLong, -maxLong, maxLong);
+        fy = Mathf::Clamp(wantLat, -maxLat, maxLat);
+        if (maxLong > 0.0f && maxLat > 0.0f) {
+            float ux = fx / maxLong, uy = fy / maxLat;
+            float m = std::sqrt(ux * ux + uy * uy);
+            if (m > 1.0f) {
+                fx /= m;
+                fy /= m;
+            }
+        }
+    } else {
+        fy = Mathf::Clamp(wantLat, -maxLat, maxLat);
+        float used = maxLat > 0.0f ? fy / maxLat : 0.0f;
+        limitLong = maxLong * std::sqrt(std::max(0.0f, 1.0f - used * used * 0.75f));
+        fx = Mathf::Clamp(wantLong, -limitLong, limitLong);
+    }
+    float forwardSlip = 0.0f;
+    if (std::fabs(wantLong) > limitLong) {
+        float excess = (std::fabs(wantLong) - limitLong) / std::max(limitLong, 1.0f);
+        forwardSlip = Mathf::Sign(wantLong) * std::min(1.0f, excess);
+        if (drive == 0.0f || Mathf::Sign(drive) != Mathf::Sign(wantLong))
+            forwardSlip = -Mathf::Sign(vLong) * std::min(1.0f, excess);  // locked
+    }
+
+    if (rb && !b->kinematic) {
+        rb->AddForceAtPositionAbout(b->wheelCom, n * load, h.point);
+        Vector3 at = h.point + up * w->forceAppPointDistance;
+        rb->AddForceAtPositionAbout(b->wheelCom, fwd * fx + side * fy, at);
+    }
+
+    // The tyre rolls with the ground; a spinning or locked tyre shows it.
+    omega = vLong / radius;
+    if (forwardSlip > 0.0f && drive != 0.0f) omega += forwardSlip * speed / radius;
+    if (forwardSlip < 0.0f && drive == 0.0f) omega *= 1.0f + forwardSlip;
+    if (!std::isfinite(omega)) omega = 0.0f;
+    st.rpm = omega * 60.0f / (2.0f * Mathf::PI);
+    st.rollAngle = Mathf::Repeat(st.rollAngle + st.rpm * 6.0f * dt, 360.0f);
+
+    st.hit.point = h.point;
+    st.hit.normal = n;
+    st.hit.forwardDir = fwd;
+    st.hit.sidewaysDir = side;
+    st.hit.force = load;
+    st.hit.forwardSlip = forwardSlip;
+    st.hit.sidewaysSlip = slipAngle;
+    st.hit.collider = h.collider;
+}
+
+}  // namespace engine
