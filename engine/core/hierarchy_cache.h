@@ -42,4 +42,37 @@ private:
     std::vector<T> items_;
 };
 
+// One thing found in the hierarchy (a component next to this one, say), kept like
+// HierarchyCache keeps a list: asked again only when the World's hierarchy changed since, so
+// the pointer never outlives what it names (a destroyed component moves the version).
+template <class T>
+class HierarchyFind {
+public:
+    HierarchyFind() = default;
+    HierarchyFind(const HierarchyFind&) {}
+    HierarchyFind& operator=(const HierarchyFind&) {
+        Invalidate();
+        return *this;
+    }
+
+    template <class Find>
+    T* Get(const World& world, Find&& find) {
+        if (world_ != &world || version_ != world.hierarchyVersion()) {
+            item_ = std::forward<Find>(find)();
+            world_ = &world;
+            version_ = world.hierarchyVersion();
+        }
+        return item_;
+    }
+    void Invalidate() {
+        world_ = nullptr;
+        item_ = nullptr;
+    }
+
+private:
+    const World* world_ = nullptr;
+    std::uint64_t version_ = 0;
+    T* item_ = nullptr;
+};
+
 }  // namespace engine

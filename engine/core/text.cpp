@@ -227,6 +227,19 @@ std::string Pad(long long value, int width) {
 }
 
 std::string FormatFixed(double value, int decimals) {
+    // Whole numbers (the dials' "F0", every frame) round the double itself: std::round is
+    // exact and rounds half away from zero, as the exact expansion does.
+    if (decimals <= 0 && std::fabs(value) < 9007199254740992.0) {  // 2^53
+        const double whole = std::round(std::fabs(value));
+        std::string digits = std::to_string(static_cast<unsigned long long>(whole));
+        return value < 0 && whole != 0.0 ? "-" + digits : digits;
+    }
+    return detail::FormatFixedExact(value, decimals);
+}
+
+namespace detail {
+
+std::string FormatFixedExact(double value, int decimals) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
     decimals = std::clamp(decimals, 0, 99);
@@ -245,6 +258,8 @@ std::string FormatFixed(double value, int decimals) {
     bool zero = std::all_of(kept.begin(), kept.end(), [](char c) { return c == '0' || c == '.'; });
     return value < 0 && !zero ? "-" + kept : kept;
 }
+
+}  // namespace detail
 
 std::optional<std::string> FormatArg::Render(std::string_view spec) const {
     if (const auto* s = std::get_if<std::string>(&value_)) return *s;

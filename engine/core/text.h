@@ -33,6 +33,11 @@ std::string FormatFixed(double value, int decimals);
 inline std::string FormatF0(double value) {
     return FormatFixed(value, 0);
 }
+namespace detail {
+// FormatFixed by the double's exact decimal expansion, for any value and count of decimals;
+// FormatFixed takes a shorter way where that gives the same text.
+std::string FormatFixedExact(double value, int decimals);
+}  // namespace detail
 
 // One argument of Format.
 class FormatArg {

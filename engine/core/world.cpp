@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <stdexcept>
 
@@ -69,9 +70,15 @@ World::~World() {
     ProcessDestroyed();
     routines_.clear();
     // Statics go in reverse order of creation; they may hold references to each other.
-    for (auto it = staticsOrder_.rbegin(); it != staticsOrder_.rend(); ++it)
-        statics_.erase(*it);
+    // A value's slot is empty before it is destroyed, so that its destructor finds it gone.
+    for (size_t i = staticsOrder_.size(); i-- > 0;)
+        statics_[staticsOrder_[i]].reset();
     objects_.clear();
+}
+
+std::size_t World::NewStaticSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 // ----------------------------------------------------------------------------- frames
@@ -192,16 +199,26 @@ void World::FixedStep() {
 }
 
 void World::RunPhase(FramePhase phase) {
-    std::vector<std::function<void()>> fns;
+    if (hookDepth_ == hookPasses_.size()) hookPasses_.emplace_back();
+    auto& fns = hookPasses_[hookDepth_];
     for (auto& h : hooks_)
         if (h.phase == phase) fns.push_back(h.fn);
-    for (auto& fn : fns)
-        fn();
+    struct Pass {
+        World& w;
+        std::vector<std::shared_ptr<const std::function<void()>>>& fns;
+        ~Pass() {
+            fns.clear();
+            --w.hookDepth_;
+        }
+    } pass{*this, fns};
+    ++hookDepth_;
+    for (const auto& fn : fns)
+        (*fn)();
 }
 
 int World::AddHook(FramePhase phase, std::function<void()> fn) {
     int id = nextHook_++;
-    hooks_.push_back({id, phase, std::move(fn)});
+    hooks_.push_back({id, phase, std::make_shared<const std::function<void()>>(std::move(fn))});
     return id;
 }
 
@@ -735,12 +752,23 @@ void World::StopRoutinesOf(const Component* owner) {
 }
 
 void World::RunRoutines(WaitKind phase) {
-    // A snapshot: routines that start or wait again during this pass run on a later pass.
-    auto snapshot = routines_;
-    for (auto& r : snapshot) {
+    // The routines there as the pass begins: those started during it (appended; nothing is
+    // taken out before the end of the pass) run on a later pass.
+    // A pass inside a pass (a routine stepping the World) leaves the clean-up to the outer one.
+    struct Pass {
+        World& w;
+        ~Pass() {
+            if (--w.routinePassDepth_ == 0)
+                std::erase_if(w.routines_, [](const RoutineHandle& r) { return r->done; });
+        }
+    } pass{*this};
+    ++routinePassDepth_;
+    const size_t count = routines_.size();
+    for (size_t i = 0; i < count; ++i) {
+        RoutineState* r = routines_[i].get();
         if (r->done || r->running) continue;
         if (!r->ownerLife->alive) {
-            StopRoutine(r);
+            StopRoutine(routines_[i]);
             continue;
         }
         bool resume = false;
@@ -783,7 +811,6 @@ void World::RunRoutines(WaitKind phase) {
         }
         if (resume) ResumeRoutine(*r);
     }
-    std::erase_if(routines_, [](const RoutineHandle& r) { return r->done; });
 }
 
 }  // namespace engine

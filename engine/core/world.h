@@ -2,6 +2,7 @@
 // One running copy of the game: what a phone process would hold. Several Worlds can run side
 // by side in one process (a host and a joiner in one test), each with its own clock, scenes,
 // preferences, log and process-wide game values.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -122,24 +123,18 @@ public:
     MainThreadQueue& mainQueue() { return mainQueue_; }
     Scheduler& scheduler() { return scheduler_; }
 
-    // Per-world holder of process-wide values: one T per World, made on first use.
+    // Per-world holder of process-wide values: one T per World, made on first use. Each type
+    // has a process-wide slot number, so that a lookup is an index, not a hash of the type.
     template <class T>
     T& Get() {
-        auto key = std::type_index(typeid(T));
-        auto it = statics_.find(key);
-        if (it == statics_.end()) {
-            auto holder = std::make_shared<T>();
-            T* raw = holder.get();
-            statics_.emplace(key, std::shared_ptr<void>(holder, raw));
-            staticsOrder_.push_back(key);
-            return *raw;
-        }
-        return *static_cast<T*>(it->second.get());
+        const std::size_t slot = StaticSlot<T>();
+        if (slot < statics_.size() && statics_[slot]) return *static_cast<T*>(statics_[slot].get());
+        return MakeStatic<T>(slot);
     }
     template <class T>
     T* Find() {
-        auto it = statics_.find(std::type_index(typeid(T)));
-        return it == statics_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const std::size_t slot = StaticSlot<T>();
+        return slot < statics_.size() ? static_cast<T*>(statics_[slot].get()) : nullptr;
     }
 
     int AddHook(FramePhase phase, std::function<void()> fn);
@@ -297,6 +292,7 @@ private:
     int deferDepth_ = 0;
 
     std::vector<RoutineHandle> routines_;
+    int routinePassDepth_ = 0;
 
     std::vector<SceneEntry> buildList_;
     Scene activeScene_;
@@ -308,13 +304,34 @@ private:
     struct Hook {
         int id;
         FramePhase phase;
-        std::function<void()> fn;
+        std::shared_ptr<const std::function<void()>> fn;
     };
     std::vector<Hook> hooks_;
+    // What each pass of RunPhase calls, by nesting depth (a hook may load a scene, whose
+    // phases run inside): the hooks of the phase as the pass began, even those removed
+    // meanwhile. Kept between passes so that a frame allocates nothing for them.
+    std::deque<std::vector<std::shared_ptr<const std::function<void()>>>> hookPasses_;
+    size_t hookDepth_ = 0;
     int nextHook_ = 1;
 
-    std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
-    std::vector<std::type_index> staticsOrder_;
+    template <class T>
+    static std::size_t StaticSlot() {
+        static const std::size_t slot = NewStaticSlot();
+        return slot;
+    }
+    static std::size_t NewStaticSlot();
+    template <class T>
+    T& MakeStatic(std::size_t slot) {
+        auto holder = std::make_shared<T>();
+        T* raw = holder.get();
+        if (statics_.size() <= slot) statics_.resize(slot + 1);
+        statics_[slot] = std::shared_ptr<void>(holder, raw);
+        staticsOrder_.push_back(slot);
+        return *raw;
+    }
+    // By slot; empty where this World has made no value of the slot's type.
+    std::vector<std::shared_ptr<void>> statics_;
+    std::vector<std::size_t> staticsOrder_;  // slots in order of creation
 };
 
 template <class T>

@@ -256,7 +256,8 @@ void CarController::Drivetrain(float dt) {
         float spin = 0.0f;
         for (CarWheelCollider* w : wheels) {
             WheelHit h;
-            if (w->canPower && w->wheelCollider() && w->wheelCollider()->GetGroundHit(h))
+            if (!w->canPower) continue;
+            if (WheelCollider* wc = w->wheelCollider(); wc && wc->GetGroundHit(h))
                 spin = std::max(spin, h.forwardSlip);
         }
         torque *= 1.0f - Mathf::Clamp01(beh.tractionControl * spin);
@@ -288,7 +289,7 @@ void CarController::Drivetrain(float dt) {
         float grip = IsFrontWheel(w) ? beh.frontGrip : beh.rearGrip;
         if (w->canHandbrake && handbrakeInput > 0.1f)
             grip *= Mathf::Lerp(1.0f, beh.handbrakeRearGrip, handbrakeInput);
-        w->SetSidewaysGrip(grip);
+        w->SetSidewaysGrip(*wc, grip);
     }
 
     // Air drag, downforce and the yaw helper.
@@ -297,7 +298,7 @@ void CarController::Drivetrain(float dt) {
     if (v2 > 1e-6f) rb->AddForce(-v.normalized() * (airDrag * v2));
     bool grounded = false;
     for (CarWheelCollider* w : wheels)
-        if (w->wheelCollider() && w->wheelCollider()->isGrounded()) grounded = true;
+        if (WheelCollider* wc = w->wheelCollider(); wc && wc->isGrounded()) grounded = true;
     if (grounded) {
         rb->AddForce(-up * (downForce * v2));
         if (beh.yawStability > 0.0f) {

@@ -6,7 +6,8 @@
 namespace engine {
 
 WheelCollider* CarWheelCollider::wheelCollider() const {
-    return GetComponent<WheelCollider>();
+    if (!gameObject()) return nullptr;
+    return wheel_.Get(world(), [this] { return GetComponent<WheelCollider>(); });
 }
 
 float CarWheelCollider::steerAngle() const {
@@ -27,10 +28,12 @@ void CarWheelCollider::Bind(CarController* car) {
 }
 
 void CarWheelCollider::SetSidewaysGrip(float factor) {
-    WheelCollider* w = wheelCollider();
-    if (!w) return;
-    if (baseSideStiffness_ < 0.0f) baseSideStiffness_ = w->sidewaysFriction.stiffness;
-    w->sidewaysFriction.stiffness = baseSideStiffness_ * factor;
+    if (WheelCollider* w = wheelCollider()) SetSidewaysGrip(*w, factor);
+}
+
+void CarWheelCollider::SetSidewaysGrip(WheelCollider& w, float factor) {
+    if (baseSideStiffness_ < 0.0f) baseSideStiffness_ = w.sidewaysFriction.stiffness;
+    w.sidewaysFriction.stiffness = baseSideStiffness_ * factor;
 }
 
 void CarWheelCollider::LateUpdate() {

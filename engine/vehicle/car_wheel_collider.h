@@ -4,6 +4,7 @@
 // tuning; caster, read by the caliper pose) and what the drivetrain does with it, and poses
 // the wheel's visual model every frame.
 #include "engine/core/component.h"
+#include "engine/core/hierarchy_cache.h"
 #include "engine/core/object.h"
 #include "engine/physics/wheel_collider.h"
 
@@ -26,7 +27,8 @@ public:
 
     CarWheelCollider() = default;
 
-    // The engine's wheel collider on the same object.
+    // The engine's wheel collider on the same object (found again after the hierarchy
+    // changed).
     WheelCollider* wheelCollider() const;
     // The engine wheel's current steer angle, degrees.
     float steerAngle() const;
@@ -37,6 +39,8 @@ public:
     void Bind(CarController* car);
     // Grip multiplier of the tyre's sideways friction set by the controller each step.
     void SetSidewaysGrip(float factor);
+    // The same for the wheel's engine collider already at hand.
+    void SetSidewaysGrip(WheelCollider& w, float factor);
 
     void Awake() override;
     void LateUpdate() override;
@@ -45,6 +49,7 @@ private:
     Ref<CarController> car_;
     float side_ = 1.0f;
     float baseSideStiffness_ = -1.0f;
+    mutable HierarchyFind<WheelCollider> wheel_;
 };
 
 }  // namespace engine

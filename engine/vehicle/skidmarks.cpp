@@ -66,12 +66,19 @@ void WheelSkidSmoke::Awake() {
 
 void WheelSkidSmoke::SetRate(float rate) {
     smokeRate_ = rate;
-    if (GameObject* smoke = smokeObject.get())
-        if (auto* ps = smoke->GetComponent<ParticleSystem>()) ps->emission.rateOverTime = rate;
+    GameObject* smoke = smokeObject.get();
+    if (!smoke) return;
+    if (smoke != particlesOn_) {
+        particles_.Invalidate();
+        particlesOn_ = smoke;
+    }
+    if (auto* ps =
+            particles_.Get(world(), [smoke] { return smoke->GetComponent<ParticleSystem>(); }))
+        ps->emission.rateOverTime = rate;
 }
 
 void WheelSkidSmoke::FixedUpdate() {
-    WheelCollider* w = GetComponent<WheelCollider>();
+    WheelCollider* w = wheel_.Get(world(), [this] { return GetComponent<WheelCollider>(); });
     WheelHit hit;
     bool grounded = w && w->GetGroundHit(hit);
     slip_ = grounded ? std::max(std::fabs(hit.forwardSlip), std::fabs(hit.sidewaysSlip)) : 0.0f;

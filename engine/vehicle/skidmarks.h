@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/hierarchy_cache.h"
 #include "engine/core/object.h"
 #include "engine/math/math.h"
 
@@ -22,6 +23,8 @@ namespace engine {
 
 class World;
 class WheelSkidSmoke;
+class WheelCollider;
+class ParticleSystem;
 
 struct SkidMark {
     Vector3 position;
@@ -85,6 +88,11 @@ public:
 
 private:
     void SetRate(float rate);
+    // Found once, again after the hierarchy changed (the smoke's also when smokeObject is
+    // pointed elsewhere).
+    HierarchyFind<WheelCollider> wheel_;
+    HierarchyFind<ParticleSystem> particles_;
+    const GameObject* particlesOn_ = nullptr;
     float smokeRate_ = 0.0f;
     float slip_ = 0.0f;
     int lastMark_ = -1;

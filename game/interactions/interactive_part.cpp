@@ -1,7 +1,9 @@
 #include "game/interactions/interactive_part.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/gameobject.h"
 #include "engine/core/world.h"
@@ -18,6 +20,14 @@ constexpr float kClosedWithinDegrees = 1.0f;
 
 float AbsDot(engine::Quaternion a, engine::Quaternion b) {
     return std::min(std::fabs(engine::Quaternion::Dot(a, b)), 1.0f);
+}
+
+// Whether writing `b` would store exactly what is there (the sign of a zero included).
+bool SameBits(engine::Quaternion a, engine::Quaternion b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z) &&
+           std::bit_cast<std::uint32_t>(a.w) == std::bit_cast<std::uint32_t>(b.w);
 }
 
 }  // namespace
@@ -49,12 +59,11 @@ void HingePart::Update() {
     engine::Quaternion target = TargetRotation();
     engine::Quaternion current = t->localRotation();
     float angle = HingeAngle(current, target);
-    engine::Quaternion next =
-        angle == 0.0f
-            ? target
-            : engine::Quaternion::SlerpUnclamped(
-                  current, target, std::min(1.0f, degreesPerSecond * world().deltaTime() / angle));
-    t->set_localRotation(next);
+    if (angle != 0.0f)
+        t->set_localRotation(engine::Quaternion::SlerpUnclamped(
+            current, target, std::min(1.0f, degreesPerSecond * world().deltaTime() / angle)));
+    else if (!SameBits(current, target.normalized()))
+        t->set_localRotation(target);  // at rest the part is left as it is
 
     if (targetRenderers.empty()) return;
     engine::Quaternion now = t->localRotation();

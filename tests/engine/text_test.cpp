@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/core/text.h"
 
@@ -170,6 +171,40 @@ TEST(TextFixed, RoundsHalfAwayFromZeroOnTheExactValue) {
     EXPECT_EQ(FormatF0(87.6), "88");
     EXPECT_EQ(FormatF0(-87.4), "-87");
     EXPECT_EQ(FormatF0(std::nan("")), "NaN");
+}
+
+TEST(TextFixed, WholeNumbersMatchTheExactExpansion) {
+    // Whole numbers take a shorter way than the exact decimal expansion; the texts must agree
+    // on halves, on the doubles next to them, near 2^53 and beyond, and on random values.
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.49999999999999994,
+                                  -0.49999999999999994,
+                                  4503599627370495.5,
+                                  -4503599627370495.5,
+                                  9007199254740991.0,
+                                  9007199254740992.0,
+                                  9007199254740994.0,
+                                  -9007199254740996.0,
+                                  1e19,
+                                  1.8e19,
+                                  -3e300,
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity()};
+    for (double n = -5.0; n <= 5.0; n += 1.0) {
+        const double half = n + 0.5;
+        values.insert(values.end(), {half, std::nextafter(half, 1e9), std::nextafter(half, -1e9)});
+    }
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int i = 0; i < 2000; ++i)
+        values.push_back(unit(rng) * std::pow(10.0, i % 20));
+    for (double v : values)
+        for (int decimals : {0, -3})
+            EXPECT_EQ(FormatFixed(v, decimals), detail::FormatFixedExact(v, decimals)) << v;
+    EXPECT_EQ(FormatFixed(std::nan(""), 0), "NaN");
 }
 
 TEST(TextFormat, SubstitutesPositionalArgumentsWithSpecs) {

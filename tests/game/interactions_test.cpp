@@ -70,6 +70,24 @@ TEST_F(Hinges, SeventyDegreesAtSixtyPerSecondTakeAboutOnePointOneSevenSeconds) {
     EXPECT_EQ(Part(0)->transform()->localRotation(), Part(0)->openedRotation);
 }
 
+TEST_F(Hinges, APartAtRestIsPutExactlyOnItsTargetAndLeftThere) {
+    // A hundredth of a degree off counts as at rest; the part still lands on its target.
+    engine::Transform* t = Part(1)->transform();
+    const Quaternion target = Part(1)->closedRotation.normalized();
+    t->set_localRotation(target * Quaternion::Euler(0.0f, 0.01f, 0.0f));
+    ASSERT_EQ(FromClosed(1), 0.0f);
+    ASSERT_NE(t->localRotation().y, target.y);
+    for (int frame = 0; frame < 3; ++frame) {
+        world.Step();
+        const Quaternion q = t->localRotation();
+        EXPECT_EQ(q.x, target.x);
+        EXPECT_EQ(q.y, target.y);
+        EXPECT_EQ(q.z, target.z);
+        EXPECT_EQ(q.w, target.w);
+    }
+    EXPECT_TRUE(Part(1)->MaterialEnabled());
+}
+
 TEST_F(Hinges, AToggleHalfWayTurnsBackFromWhereItIs) {
     manager->Interact(0);
     world.StepFrames(30);  // 30 degrees open
