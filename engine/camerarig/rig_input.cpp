@@ -1,6 +1,7 @@
 #include "engine/camerarig/rig_input.h"
 
 #include <cmath>
+#include <memory>
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -9,16 +10,21 @@ namespace engine {
 
 namespace {
 struct RigInputState {
-    RigInput::AxisFunction fn;
+    // Shared, so that an answer in progress keeps its function even if it installs another.
+    std::shared_ptr<const RigInput::AxisFunction> fn;
 };
 }  // namespace
 
 void RigInput::SetInputAxisFunction(World& world, AxisFunction fn) {
-    world.Get<RigInputState>().fn = std::move(fn);
+    auto& state = world.Get<RigInputState>();
+    if (fn)
+        state.fn = std::make_shared<const AxisFunction>(std::move(fn));
+    else
+        state.fn.reset();
 }
 
 void RigInput::ResetInputAxisFunction(World& world) {
-    world.Get<RigInputState>().fn = nullptr;
+    world.Get<RigInputState>().fn.reset();
 }
 
 bool RigInput::hasCustomFunction(World& world) {
@@ -26,9 +32,9 @@ bool RigInput::hasCustomFunction(World& world) {
 }
 
 float RigInput::GetInputAxis(World& world, const std::string& axisName) {
-    // A copy: the function may install another one while it runs.
-    AxisFunction fn = world.Get<RigInputState>().fn;
-    float v = fn ? fn(axisName) : Input::Of(world).GetAxis(axisName);
+    // Held while it runs: the function may install another one.
+    std::shared_ptr<const AxisFunction> fn = world.Get<RigInputState>().fn;
+    float v = fn ? (*fn)(axisName) : Input::Of(world).GetAxis(axisName);
     return std::isfinite(v) ? v : 0.0f;
 }
 

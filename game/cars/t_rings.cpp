@@ -1,6 +1,7 @@
 #include "game/cars/t_rings.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <sstream>
 
@@ -30,6 +31,15 @@ template <size_t N>
 const PaintType* PresetAt(const std::array<PaintType, N>& table, int index) {
     return index >= 0 && static_cast<size_t>(index) < N ? &table[static_cast<size_t>(index)]
                                                         : nullptr;
+}
+
+// Bit for bit (the sign of a zero included), as a stored value compares with a new one.
+bool SameBits(const std::array<float, 3>& a, const std::array<float, 3>& b) {
+    return std::memcmp(a.data(), b.data(), sizeof a) == 0;
+}
+bool SameBits(engine::Quaternion a, engine::Quaternion b) {
+    return SameBits(std::array<float, 3>{a.x, a.y, a.z}, std::array<float, 3>{b.x, b.y, b.z}) &&
+           std::memcmp(&a.w, &b.w, sizeof a.w) == 0;
 }
 
 bool Finite(const std::optional<float>& v) {
@@ -743,6 +753,7 @@ bool T_Rings::Wheel::Set(int tyre, int disk) {
     caliper->transform()->set_localPosition(Vector3::zero());
     caliper->transform()->set_localRotation(engine::Quaternion::identity());
     newPivot_ = pivot;
+    posed_ = false;
     return true;
 }
 
@@ -756,7 +767,15 @@ void T_Rings::Wheel::UpdateVisual() {
     }
     engine::Transform* p = newPivot_->transform();
     p->set_position(diskInstance_->transform()->position());
-    p->set_localRotation(engine::Quaternion::Euler(caster * side_, steer, -camber * side_));
+    // The angles change only with the alignment and the steering: while they and the pivot's
+    // rotation stay as last written, writing again would store the same rotation.
+    const std::array<float, 3> angles{caster * side_, steer, -camber * side_};
+    if (posed_ && SameBits(angles, posedAngles_) && SameBits(p->localRotation(), posedRotation_))
+        return;
+    p->set_localRotation(engine::Quaternion::Euler(angles[0], angles[1], angles[2]));
+    posed_ = true;
+    posedAngles_ = angles;
+    posedRotation_ = p->localRotation();
 }
 
 void T_Rings::Wheel::Dispose() {

@@ -140,6 +140,10 @@ public:
         int tyreIndex_ = 0;
         engine::Ref<PackageWheel> wheelCollider_;
         engine::Ref<engine::GameObject> newPivot_;
+        // The pivot's last pose from UpdateVisual: its angles and the rotation they stored.
+        bool posed_ = false;
+        std::array<float, 3> posedAngles_{};
+        engine::Quaternion posedRotation_;
     };
 
     using Part = PaintDetail::Part;

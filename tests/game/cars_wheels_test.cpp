@@ -131,6 +131,35 @@ TEST_F(CarsWheels, CaliperPivotFollowsSteerCasterAndCamber) {
               left.newPivot()->transform()->rotation());
 }
 
+TEST_F(CarsWheels, CaliperPivotIsPosedAgainWhenAnythingItFollowsChanges) {
+    T_Rings* car = Parked();
+    T_Rings::Wheel& w = car->wheels[1];
+    auto* pw = w.colliderTransform->GetComponent<engine::CarWheelCollider>();
+    auto pose = [&] { return w.newPivot()->transform()->localRotation(); };
+    auto expectPose = [&](float caster, float steer, float camber, const char* what) {
+        world.Step();
+        const Quaternion q = pose();
+        const Quaternion e =
+            Quaternion::Euler(caster * w.side(), steer, -camber * w.side()).normalized();
+        EXPECT_TRUE(q.x == e.x && q.y == e.y && q.z == e.z && q.w == e.w) << what;
+    };
+    pw->wheelCollider()->steerAngle = 10;
+    expectPose(0, 10, 0, "steered");
+    expectPose(0, 10, 0, "held");
+    pw->caster = 4;
+    expectPose(4, 10, 0, "caster");
+    pw->camber = -2;
+    expectPose(4, 10, -2, "camber");
+    // Turned by someone else: the next frame puts the pivot back.
+    w.newPivot()->transform()->set_localRotation(Quaternion::Euler(0, 90, 0));
+    expectPose(4, 10, -2, "turned away");
+    // A new rim brings a new pivot, posed on its first frame.
+    ASSERT_TRUE(car->SetDisks(1));
+    expectPose(4, 10, -2, "new pivot");
+    pw->wheelCollider()->steerAngle = -0.0f;
+    expectPose(4, -0.0f, -2, "straight");
+}
+
 TEST_F(CarsWheels, WheelWithoutRimOrCaliperIsSkippedEachFrame) {
     T_Rings* car = Parked();
     T_Rings::Wheel& w = car->wheels[0];
