@@ -53,7 +53,8 @@ void NetworkView::OnSerializeView(Stream& stream, const MessageInfo& info) {
     if (!alive()) return;
     engine::World::Scope scope(world());
     for (auto& c : ObservedComponents) {
-        auto* observer = dynamic_cast<IStreamObserver*>(c.get());
+        engine::Component* component = c.get();
+        auto* observer = component ? engine::ComponentCast<IStreamObserver>(component) : nullptr;
         if (!observer) continue;
         try {
             observer->OnSerializeView(stream, info);
