@@ -192,6 +192,54 @@ TEST_F(WheelsTest, WheelsSeeCollidersMovedAddedAndRemovedSinceTheLastStep) {
     EXPECT_EQ(GroundOf(wheels[0]), "ground");
 }
 
+// A long drive across a field of low blocks, and blocks moved under the car while it stands
+// still, added, destroyed and switched off: every step, each wheel meets what its own ray meets.
+TEST_F(WheelsTest, WheelsDrivingAcrossAFieldMeetWhatTheirRaysMeet) {
+    Box("ground", {0, -0.5f, 0}, {400, 1, 400});
+    std::vector<GameObject*> blocks;
+    for (int i = 0; i < 40; ++i)
+        for (int k = 0; k < 3; ++k) {
+            float h = 0.1f + 0.06f * static_cast<float>(i % 3);
+            blocks.push_back(Box("block", {1.7f * static_cast<float>(k - 1), h * 0.5f, 1.3f * i},
+                                 {1.0f, h, 0.8f}));
+        }
+    Rigidbody* rb = nullptr;
+    auto wheels = Car("car", {0, 0.9f, -3}, Quaternion::identity(), &rb);
+    GameObject* far = Box("far", {100, 0.3f, 100}, {1, 0.6f, 1});  // taller than the blocks
+    PhysicsScene& scene = PhysicsScene::Of(w);
+    for (int step = 0; step < 80; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        Vector3 under = wheels[0]->transform()->position() - Vector3{0, 0.45f, 0};
+        switch (step) {
+            case 21:
+                far->transform()->set_position(under);
+                break;
+            case 22:
+                Box("late", wheels[1]->transform()->position() - Vector3{0, 0.5f, 0},
+                    {0.6f, 0.3f, 0.6f});
+                break;
+            case 23:
+                w.Destroy(far);
+                break;
+            case 24:
+                for (GameObject* b : blocks)
+                    b->GetComponent<BoxCollider>()->set_enabled(false);
+                break;
+            case 25:
+                for (GameObject* b : blocks)
+                    b->GetComponent<BoxCollider>()->set_enabled(true);
+                break;
+            default:
+                break;
+        }
+        w.Step(kStep);
+        for (size_t i = 0; i < wheels.size(); ++i)
+            ExpectSameAsRay(scene, wheels[i], "wheel " + std::to_string(i));
+        if (step < 20 || step > 26)  // stands still in between
+            rb->transform()->set_position(rb->transform()->position() + Vector3{0.02f, 0, 0.7f});
+    }
+}
+
 // ------------------------------------------------------------------ the body things belong to
 
 // A wheel above a plate, above the ground: the wheel's cast passes through the colliders of its
