@@ -26,6 +26,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         } else {
             localScale_ = ws;
         }
+        Touch();
     }
     if (go) go->OnHierarchyChanged(wasActive);
 }
@@ -34,12 +35,14 @@ void Transform::AttachChild(Transform* child, int index) {
     index = std::clamp(index, 0, childCount());
     children_.insert(children_.begin() + index, child);
     child->parent_ = this;
+    child->Touch();
     child->gameObject()->RefreshActiveInHierarchy();
 }
 
 void Transform::DetachChild(Transform* child) {
     std::erase(children_, child);
     child->parent_ = nullptr;
+    child->Touch();
     child->gameObject()->RefreshActiveInHierarchy();
 }
 
@@ -104,20 +107,96 @@ void Transform::DetachChildren() {
         c->SetParent(nullptr, true);
 }
 
-Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+namespace {
+// Undoes a scale: a zero scale maps to zero instead of dividing by it.
+Vector3 Unscale(Vector3 v, Vector3 s) {
+    return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
+}
+
+Matrix3 UnscaleRows(const Matrix3& m, Vector3 s) {
+    auto row = [](Vector3 r, float k) { return k != 0 ? r / k : Vector3::zero(); };
+    return {row(m.r0, s.x), row(m.r1, s.y), row(m.r2, s.z)};
+}
+}  // namespace
+
+void Transform::Invalidate() {
+    dirty_ = true;
+    for (Transform* c : children_)
+        c->Touch();
+}
+
+void Transform::UpdatePose() const {
+    if (parent_) {
+        const WorldPose& p = parent_->pose();
+        const Matrix3& m = parent_->map();
+        const Vector3 s = p.scale;
+        pose_.rotation = p.rotation * localRotation_;
+        pose_.position = m * Vector3::Scale(s, localPosition_) + p.position;
+        if (!p.skewed && s.x == s.y && s.y == s.z && s.x != 0) {
+            // A uniform scale turns with the child: it only grows the child's own scale.
+            pose_.skewed = false;
+            pose_.scale = localScale_ * s.x;
+        } else {
+            if (!skew_) skew_ = std::make_unique<Skew>();
+            skew_->linear = m.ScaledColumns(s) * Matrix3::Rotation(localRotation_);
+            skew_->inverseDirty = true;
+            pose_.skewed = true;
+            pose_.scale = localScale_;
+        }
+    } else {
+        pose_.rotation = localRotation_;
+        pose_.position = localPosition_;
+        pose_.scale = localScale_;
+        pose_.skewed = false;
+    }
+    dirty_ = false;
+    matrixDirty_ = true;
+}
+
+void Transform::InverseAffine(Matrix3& a, Vector3& b) const {
+    const WorldPose& w = pose();
+    if (!w.skewed) {
+        Matrix3 back = rotationMatrix().Transposed();
+        a = UnscaleRows(back, w.scale);
+        b = Unscale(back * -w.position, w.scale);
+    } else {
+        const Skew& k = skewInverse();
+        a = UnscaleRows(k.inverse, localScale_);
+        b = Unscale(k.inverseOffset, localScale_);
+    }
+}
+
+const Transform::Skew& Transform::skewInverse() const {
+    // Only a skewed pose has one, and a skewed transform always has a parent.
+    pose();
+    Skew& k = *skew_;
+    if (k.inverseDirty) {
+        Matrix3 a;
+        Vector3 b;
+        parent_->InverseAffine(a, b);
+        Matrix3 back = Matrix3::Rotation(Quaternion::Inverse(localRotation_));
+        k.inverse = back * a;
+        k.inverseOffset = back * (b - localPosition_);
+        k.inverseDirty = false;
+    }
+    return k;
+}
+
+void Transform::CopyLocalPose(const Transform& o) {
+    localPosition_ = o.localPosition_;
+    localRotation_ = o.localRotation_;
+    localScale_ = o.localScale_;
+    Touch();
 }
 
 void Transform::set_position(Vector3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-}
-
-Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    Touch();
 }
 
 void Transform::set_rotation(Quaternion q) {
     localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
+    Touch();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -128,29 +207,26 @@ Vector3 Transform::lossyScale() const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
-    Vector3 local = localRotation_ * Vector3::Scale(localScale_, p) + localPosition_;
-    return parent_ ? parent_->TransformPoint(local) : local;
+    const WorldPose& w = pose();
+    return map() * Vector3::Scale(w.scale, p) + w.position;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
-    Vector3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
-    Vector3 v = Quaternion::Inverse(localRotation_) * (inParent - localPosition_);
-    return {localScale_.x != 0 ? v.x / localScale_.x : 0,
-            localScale_.y != 0 ? v.y / localScale_.y : 0,
-            localScale_.z != 0 ? v.z / localScale_.z : 0};
+    const WorldPose& w = pose();
+    if (!w.skewed) return Unscale(rotationMatrix().TransposedTimes(p - w.position), w.scale);
+    const Skew& k = skewInverse();
+    return Unscale(k.inverse * p + k.inverseOffset, localScale_);
 }
 
 Vector3 Transform::TransformVector(Vector3 v) const {
-    Vector3 local = localRotation_ * Vector3::Scale(localScale_, v);
-    return parent_ ? parent_->TransformVector(local) : local;
+    const WorldPose& w = pose();
+    return map() * Vector3::Scale(w.scale, v);
 }
 
 Vector3 Transform::InverseTransformVector(Vector3 v) const {
-    Vector3 inParent = parent_ ? parent_->InverseTransformVector(v) : v;
-    Vector3 r = Quaternion::Inverse(localRotation_) * inParent;
-    return {localScale_.x != 0 ? r.x / localScale_.x : 0,
-            localScale_.y != 0 ? r.y / localScale_.y : 0,
-            localScale_.z != 0 ? r.z / localScale_.z : 0};
+    const WorldPose& w = pose();
+    if (!w.skewed) return Unscale(rotationMatrix().TransposedTimes(v), w.scale);
+    return Unscale(skewInverse().inverse * v, localScale_);
 }
 
 void Transform::LookAt(Vector3 worldPoint, Vector3 worldUp) {
@@ -186,20 +262,25 @@ void Transform::Rotate(Vector3 eulers, Space space) {
         const float deg = axis == 0 ? eulers.x : (axis == 1 ? eulers.y : eulers.z);
         localRotation_ =
             TurnAboutOwnAxis(localRotation_, axis, deg * Mathf::Deg2Rad * 0.5f).normalized();
+        Touch();
         return;
     }
     Quaternion q = Quaternion::Euler(eulers);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = (localRotation_ * q).normalized();
-    else
+        Touch();
+    } else {
         set_rotation(q * rotation());
+    }
 }
 
 void Transform::Rotate(Vector3 axis, float angle, Space space) {
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = (localRotation_ * Quaternion::AngleAxis(angle, axis)).normalized();
-    else
+        Touch();
+    } else {
         set_rotation(Quaternion::AngleAxis(angle, axis) * rotation());
+    }
 }
 
 void Transform::RotateAround(Vector3 point, Vector3 axis, float angle) {

@@ -1,11 +1,14 @@
 #pragma once
-// Position, rotation and scale in a parent hierarchy. World values are computed from the
-// local ones on demand, so they can never be stale.
+// Position, rotation and scale in a parent hierarchy. The world pose is kept per transform and
+// computed again, from the parent's, when first read after this transform or one above it
+// changed.
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
+#include "engine/math/matrix3.h"
 
 namespace engine {
 
@@ -39,17 +42,29 @@ public:
     void DetachChildren();
 
     Vector3 localPosition() const { return localPosition_; }
-    void set_localPosition(Vector3 p) { localPosition_ = p; }
+    void set_localPosition(Vector3 p) {
+        localPosition_ = p;
+        Touch();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void set_localRotation(Quaternion q) { localRotation_ = q.normalized(); }
+    void set_localRotation(Quaternion q) {
+        localRotation_ = q.normalized();
+        Touch();
+    }
     Vector3 localScale() const { return localScale_; }
-    void set_localScale(Vector3 s) { localScale_ = s; }
+    void set_localScale(Vector3 s) {
+        localScale_ = s;
+        Touch();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void set_localEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void set_localEulerAngles(Vector3 e) {
+        localRotation_ = Quaternion::Euler(e);
+        Touch();
+    }
 
-    Vector3 position() const;
+    Vector3 position() const { return pose().position; }
     void set_position(Vector3 p);
-    Quaternion rotation() const;
+    Quaternion rotation() const { return pose().rotation; }
     void set_rotation(Quaternion q);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void set_eulerAngles(Vector3 e) { set_rotation(Quaternion::Euler(e)); }
@@ -59,16 +74,16 @@ public:
         set_rotation(q);
     }
 
-    Vector3 forward() const { return rotation() * Vector3::forward(); }
-    Vector3 right() const { return rotation() * Vector3::right(); }
-    Vector3 up() const { return rotation() * Vector3::up(); }
+    Vector3 forward() const { return TransformDirection(Vector3::forward()); }
+    Vector3 right() const { return TransformDirection(Vector3::right()); }
+    Vector3 up() const { return TransformDirection(Vector3::up()); }
     void set_forward(Vector3 f) { set_rotation(Quaternion::LookRotation(f)); }
 
     Vector3 TransformPoint(Vector3 p) const;
     Vector3 InverseTransformPoint(Vector3 p) const;
-    Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
+    Vector3 TransformDirection(Vector3 d) const { return rotationMatrix() * d; }
     Vector3 InverseTransformDirection(Vector3 d) const {
-        return Quaternion::Inverse(rotation()) * d;
+        return rotationMatrix().TransposedTimes(d);
     }
     Vector3 TransformVector(Vector3 v) const;
     Vector3 InverseTransformVector(Vector3 v) const;
@@ -87,12 +102,61 @@ private:
     friend class GameObject;
     void AttachChild(Transform* child, int index);
     void DetachChild(Transform* child);
+    // A copy's local pose, exactly as the original holds it.
+    void CopyLocalPose(const Transform& o);
+
+    // Where this transform is in the world. TransformPoint(p) is map() * (scale * p) + position.
+    // While every scale above is uniform (and not zero) the map is the rotation's matrix and the
+    // scales above are folded into `scale`. Below a non-uniform scale the pose is `skewed`: the
+    // whole 3x3 map and the way back are kept beside it (see Skew), allocated the first time.
+    struct WorldPose {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+        bool skewed = false;
+    };
+    // InverseTransformPoint(p) of a skewed pose is (inverse * p + inverseOffset) / localScale.
+    struct Skew {
+        Matrix3 linear;
+        Matrix3 inverse;
+        Vector3 inverseOffset;
+        bool inverseDirty = true;
+    };
+    const WorldPose& pose() const {
+        if (dirty_) UpdatePose();
+        return pose_;
+    }
+    // Made when first needed after the pose changed: many reads want the position alone.
+    const Matrix3& rotationMatrix() const {
+        if (dirty_) UpdatePose();
+        if (matrixDirty_) {
+            rotationMatrix_ = Matrix3::Rotation(pose_.rotation);
+            matrixDirty_ = false;
+        }
+        return rotationMatrix_;
+    }
+    const Matrix3& map() const { return pose().skewed ? skew_->linear : rotationMatrix(); }
+    const Skew& skewInverse() const;
+    void UpdatePose() const;
+    // The whole map from the world into this transform's space: A * p + b.
+    void InverseAffine(Matrix3& a, Vector3& b) const;
+    // Called after any change of the local pose or the parent. A transform whose pose is stale
+    // has only stale ones below it, so marking stops where it finds one.
+    void Touch() {
+        if (!dirty_) Invalidate();
+    }
+    void Invalidate();
 
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable bool dirty_ = true;
+    mutable bool matrixDirty_ = true;
+    mutable WorldPose pose_;
+    mutable Matrix3 rotationMatrix_;
+    mutable std::unique_ptr<Skew> skew_;
 };
 
 }  // namespace engine

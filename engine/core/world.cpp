@@ -385,9 +385,7 @@ GameObject* World::CloneRecursive(const GameObject* original, Transform* parent,
     copy->RefreshActiveInHierarchy();
     Transform* t = copy->transform();
     const Transform* ot = original->transform();
-    t->localPosition_ = ot->localPosition_;
-    t->localRotation_ = ot->localRotation_;
-    t->localScale_ = ot->localScale_;
+    t->CopyLocalPose(*ot);
     if (parent) parent->AttachChild(t, parent->childCount());
     for (size_t i = 1; i < original->components_.size(); ++i) {
         const Component* oc = original->components_[i].get();
@@ -503,8 +501,10 @@ void World::FinalizeDestroy(GameObject* go) {
     }
     behavioursDirty_ = true;
     if (Transform* p = go->transform()->parent()) p->DetachChild(go->transform());
-    for (Transform* t : go->transform()->children())
+    for (Transform* t : go->transform()->children()) {
         t->parent_ = nullptr;
+        t->Touch();
+    }
     go->transform()->children_.clear();
 }
 
