@@ -236,9 +236,9 @@ int main(int argc, char** argv) {
     log.Info("Room server listening on UDP port " + std::to_string(host.Port()) + " (" + bind +
              ")");
 
-    // With a send tick, each call sleeps until the tick and takes in what arrived as one
-    // batch: ENet walks every peer on each service call, so waking for every arriving datagram
-    // would cost more than the traffic itself.
+    // With a send tick, each call takes in what arrived since the last one as one batch, a few
+    // milliseconds apart at the most: ENet walks every peer on each service call, so waking for
+    // every arriving datagram would cost more than the traffic itself.
     while (!gStop.load())
         host.Service(sendTickMs > 0 ? static_cast<int>(sendTickMs) : 10);
 

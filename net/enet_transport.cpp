@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -26,6 +27,11 @@ constexpr double kDisconnectGrace = 1.0;
 constexpr size_t kMaxHeldEvents = 50000;
 // Rounds of receiving that brought no event, taken again in one service call.
 constexpr int kMaxQuietRounds = 16;
+// With a send tick, the shortest time between two service calls' intake (seconds).
+constexpr double kServiceSpacing = 0.005;
+// Unreliable messages up to this size, sent to several connections, share one packet; it fits
+// one datagram, so ENet sends it whole and unreliably to each.
+constexpr size_t kMaxSharedBytes = 1024;
 // The server's socket holds what arrives during a send tick (the kernel caps it at its own
 // maximum): 800 players at 15 Hz send some 300 datagrams per 22 ms.
 constexpr int kServerReceiveBuffer = 4 * 1024 * 1024;
@@ -69,6 +75,21 @@ bool ParseHostPort(const std::string& text, std::string& host, std::uint16_t& po
 
 // ---------------------------------------------------------------- server
 
+namespace {
+
+// A packet's bytes count against each connection it is for until ENet frees it. One packet
+// goes to several connections when they get the same bytes on the unreliable channel.
+struct PacketTag {
+    EnetServerHost::Impl* impl = nullptr;
+    size_t bytes = 0;
+    std::vector<ConnId> conns;
+    size_t held = 0;  // entries of the outbox that still refer to the packet
+};
+
+extern "C" void OnPacketFreed(ENetPacket* packet);
+
+}  // namespace
+
 struct EnetServerHost::Impl {
     explicit Impl(engine::Log& l) : log(l) {}
     engine::Log& log;
@@ -93,8 +114,12 @@ struct EnetServerHost::Impl {
         ENetPacket* packet;
     };
     std::vector<Outgoing> outbox;
+    // Tags of freed packets, kept for the next ones (a relayed record costs no allocation
+    // of its own here).
+    std::vector<std::unique_ptr<PacketTag>> spareTags;
     double flushInterval = 0;  // 0: at the end of every service call
     double nextFlush = 0;
+    double lastService = -1e9;  // when the last service call took in what had arrived
     double lastRefusalLog = -1e9;
     std::uint64_t refusedSinceLog = 0;
 
@@ -105,6 +130,38 @@ struct EnetServerHost::Impl {
             if (peer->address.host == a.host) ++n;
         return n >= maxPerAddress;
     }
+    ENetPacket* NewPacket(std::span<const std::uint8_t> bytes, bool reliable) {
+        ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(),
+                                                reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        if (!packet) return nullptr;
+        std::unique_ptr<PacketTag> tag;
+        if (spareTags.empty()) {
+            tag = std::make_unique<PacketTag>();
+        } else {
+            tag = std::move(spareTags.back());
+            spareTags.pop_back();
+        }
+        tag->impl = this;
+        tag->bytes = bytes.size();
+        packet->userData = tag.release();
+        packet->freeCallback = OnPacketFreed;
+        return packet;
+    }
+    // Holds `packet` for a connection until the send tick; the outbox keeps a reference of its
+    // own while any entry refers to the packet, so that ENet, done with the copies already
+    // handed over, does not free it under the others.
+    void Hold(ConnId conn, ENetPeer* peer, std::uint8_t channel, ENetPacket* packet) {
+        auto* tag = static_cast<PacketTag*>(packet->userData);
+        if (tag->held++ == 0) ++packet->referenceCount;
+        tag->conns.push_back(conn);
+        queued[conn] += tag->bytes;
+        outbox.push_back({conn, peer, channel, packet});
+    }
+    // One entry of the outbox is done with its packet.
+    static void Release(ENetPacket* packet) {
+        auto* tag = static_cast<PacketTag*>(packet->userData);
+        if (--tag->held == 0 && --packet->referenceCount == 0) enet_packet_destroy(packet);
+    }
     // Queues the held messages with ENet (all of them, or those of one connection).
     void HandOver(ConnId only = 0) {
         size_t kept = 0;
@@ -113,7 +170,8 @@ struct EnetServerHost::Impl {
                 outbox[kept++] = o;
                 continue;
             }
-            if (enet_peer_send(o.peer, o.channel, o.packet) < 0) enet_packet_destroy(o.packet);
+            enet_peer_send(o.peer, o.channel, o.packet);  // when refused, ENet keeps no reference
+            Release(o.packet);
         }
         outbox.resize(kept);
     }
@@ -121,7 +179,7 @@ struct EnetServerHost::Impl {
     void DiscardHeld(ConnId conn) {
         std::erase_if(outbox, [conn](const Outgoing& o) {
             if (conn != 0 && o.conn != conn) return false;
-            enet_packet_destroy(o.packet);
+            Release(o.packet);
             return true;
         });
     }
@@ -135,20 +193,18 @@ struct EnetServerHost::Impl {
 
 namespace {
 
-// Counts a packet's bytes against its connection until ENet frees it.
-struct PacketTag {
-    EnetServerHost::Impl* impl;
-    ConnId conn;
-    size_t bytes;
-};
-
 extern "C" void OnPacketFreed(ENetPacket* packet) {
     auto* tag = static_cast<PacketTag*>(packet->userData);
     if (!tag) return;
     packet->userData = nullptr;
-    auto it = tag->impl->queued.find(tag->conn);
-    if (it != tag->impl->queued.end()) it->second -= std::min(it->second, tag->bytes);
-    delete tag;
+    auto& queued = tag->impl->queued;
+    for (ConnId conn : tag->conns) {
+        auto it = queued.find(conn);
+        if (it != queued.end()) it->second -= std::min(it->second, tag->bytes);
+    }
+    tag->conns.clear();
+    tag->held = 0;
+    tag->impl->spareTags.emplace_back(tag);
 }
 
 }  // namespace
@@ -214,14 +270,19 @@ void EnetServerHost::Service(int timeoutMs) {
     ENetEvent ev;
     enet_uint32 wait = static_cast<enet_uint32>(std::max(timeoutMs, 0));
     if (impl_->flushInterval > 0) {
-        // Nothing that arrives goes out before the tick, so there is no point in waking for
-        // it: sleep until the tick (or the caller's time-out), then take in the whole batch.
-        // Each wake-up costs ENet a walk over every peer; a tick's arrivals wait in the
-        // socket's buffer, which Start made large enough for them.
-        const double untilTick = impl_->nextFlush - SteadySeconds();
-        const double sleep = std::min(static_cast<double>(wait) / 1000.0, untilTick);
-        if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
-        wait = 0;
+        // What arrives goes out only at the tick, but ENet acknowledges it as it is taken in,
+        // and a client whose round trips swing by a whole tick throttles its own stream away.
+        // So the call does wake for traffic, but no sooner than kServiceSpacing after the last
+        // one: each service costs ENet a walk over every peer, and under load what arrived
+        // meanwhile is taken in as one batch (the socket's buffer, made large in Start, holds it).
+        const double now = SteadySeconds();
+        const double deadline =
+            std::min(now + static_cast<double>(wait) / 1000.0, impl_->nextFlush);
+        const double earliest = std::min(impl_->lastService + kServiceSpacing, deadline);
+        if (earliest > now)
+            std::this_thread::sleep_for(std::chrono::duration<double>(earliest - now));
+        const double left = deadline - SteadySeconds();
+        wait = left > 0 ? static_cast<enet_uint32>(std::ceil(left * 1000.0)) : 0;
     }
     // ENet takes in at most a few hundred datagrams per round and then reports what they
     // brought; a round that brought no event but did receive may have left more behind.
@@ -292,6 +353,7 @@ void EnetServerHost::Service(int timeoutMs) {
         received = impl_->host->totalReceivedPackets;
         r = enet_host_service(impl_->host, &ev, 0);
     }
+    impl_->lastService = SteadySeconds();
     if (r < 0) impl_->log.Warning("Room server: the UDP socket reported an error");
     impl_->TellAborted();
     // The server ticks (its time-outs) and its answers go out once per send
@@ -329,16 +391,30 @@ void EnetServerHost::Stop() {
 void EnetServerHost::Send(ConnId conn, Channel channel, std::span<const std::uint8_t> bytes) {
     auto it = impl_->peers.find(conn);
     if (it == impl_->peers.end()) return;
-    bool reliable = channel == Channel::Reliable;
-    ENetPacket* packet =
-        enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    const bool reliable = channel == Channel::Reliable;
+    ENetPacket* packet = impl_->NewPacket(bytes, reliable);
     if (!packet) return;
-    packet->userData = new PacketTag{impl_.get(), conn, bytes.size()};
-    packet->freeCallback = OnPacketFreed;
-    impl_->queued[conn] += bytes.size();
-    // Held until the end of the service call; the order of one connection's messages stays.
-    impl_->outbox.push_back(
-        {conn, it->second, static_cast<std::uint8_t>(reliable ? 0 : 1), packet});
+    // Held until the send tick; the order of one connection's messages stays.
+    impl_->Hold(conn, it->second, reliable ? 0 : 1, packet);
+}
+
+void EnetServerHost::SendToMany(std::span<const ConnId> conns, Channel channel,
+                                std::span<const std::uint8_t> bytes) {
+    // A reliable packet is freed only once every connection that got it acknowledged it, and
+    // so is a big one (ENet sends its fragments reliably): shared, one slow reader would keep
+    // its bytes counted against everybody else's unread limit. Those stay a copy each.
+    if (channel == Channel::Reliable || conns.size() < 2 || bytes.size() > kMaxSharedBytes) {
+        for (ConnId conn : conns)
+            Send(conn, channel, bytes);
+        return;
+    }
+    ENetPacket* packet = impl_->NewPacket(bytes, false);
+    if (!packet) return;
+    for (ConnId conn : conns) {
+        auto it = impl_->peers.find(conn);
+        if (it != impl_->peers.end()) impl_->Hold(conn, it->second, 1, packet);
+    }
+    if (static_cast<PacketTag*>(packet->userData)->held == 0) enet_packet_destroy(packet);
 }
 
 size_t EnetServerHost::QueuedBytes(ConnId conn) const {

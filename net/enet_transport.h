@@ -37,8 +37,9 @@ public:
     // sends what it answered. What the server sends is held and handed to ENet at once at the
     // end of a call, every call or (see SetFlushInterval) once per send tick, and goes out in
     // one flush: ENet packs each peer's messages into one datagram where they fit, in order.
-    // With a send tick the call does not wake for traffic: it sleeps until the tick is due (at
-    // most `timeoutMs`) and then takes in everything that arrived meanwhile.
+    // With a send tick the call comes back no sooner than a few milliseconds after the last
+    // one, then waits for traffic until the tick is due (at most `timeoutMs`) and takes in
+    // everything that arrived meanwhile.
     void Service(int timeoutMs);
     // Sends what the server answered at most once per `seconds` (0, the default: at the end of
     // every Service call). Receiving goes on between sends.
@@ -47,6 +48,9 @@ public:
     void Stop();
 
     void Send(ConnId conn, Channel channel, std::span<const std::uint8_t> bytes) override;
+    // Small unreliable messages go to all of `conns` as one packet (ENet counts its references).
+    void SendToMany(std::span<const ConnId> conns, Channel channel,
+                    std::span<const std::uint8_t> bytes) override;
     void Drop(ConnId conn) override;
     void Abort(ConnId conn) override;
     size_t QueuedBytes(ConnId conn) const override;

@@ -85,23 +85,38 @@ RoomServer::~RoomServer() = default;
 
 // ---------------------------------------------------------------- plumbing
 
-void RoomServer::SendBytes(ConnId conn, Channel ch, const Bytes& bytes) {
-    if (!link_) return;
+bool RoomServer::Admit(ConnId conn, size_t bytes) {
     auto peer = peers_.find(conn);
     if (peer != peers_.end()) {
-        if (peer->second.closing) return;
+        if (peer->second.closing) return false;
         // A peer that does not read what it asks for must not make the server hold it all.
-        if (link_->QueuedBytes(conn) + bytes.size() > options_.maxQueuedBytesPerConnection) {
+        if (link_->QueuedBytes(conn) + bytes > options_.maxQueuedBytesPerConnection) {
             LogRefusal(queueLog_, "dropped connection " + std::to_string(conn) + ": over " +
                                       std::to_string(options_.maxQueuedBytesPerConnection) +
                                       " bytes sent to it are unread");
             peer->second.closing = true;
             link_->Abort(conn);
-            return;
+            return false;
         }
     }
-    stats_.bytesOut += bytes.size();
-    link_->Send(conn, ch, bytes);
+    stats_.bytesOut += bytes;
+    return true;
+}
+
+void RoomServer::SendBytes(ConnId conn, Channel ch, const Bytes& bytes) {
+    if (link_ && Admit(conn, bytes.size())) link_->Send(conn, ch, bytes);
+}
+
+void RoomServer::SendToMembers(ServerRoom& room, const Bytes& bytes, int exceptActor, Channel ch,
+                               std::uint64_t* perMember, std::uint64_t count) {
+    fanOut_.clear();
+    for (auto& [number, a] : room.actors)
+        if (a.active && number != exceptActor) {
+            if (link_ && Admit(a.conn, bytes.size())) fanOut_.push_back(a.conn);
+            if (perMember) *perMember += count;
+        }
+    // Handed over together, so that the transport may keep one copy for all of them.
+    if (!fanOut_.empty()) link_->SendToMany(fanOut_, ch, bytes);
 }
 
 void RoomServer::LogRefusal(LogBudget& b, const std::string& line) {
@@ -146,8 +161,7 @@ void RoomServer::RefuseRequest(Peer& p, size_t kind, const std::string& why) {
 }
 
 void RoomServer::Broadcast(ServerRoom& room, const Bytes& bytes, int exceptActor, Channel ch) {
-    for (auto& [number, a] : room.actors)
-        if (a.active && number != exceptActor) SendBytes(a.conn, ch, bytes);
+    SendToMembers(room, bytes, exceptActor, ch, nullptr, 0);
 }
 
 void RoomServer::Fault(Peer& peer, const std::string& what) {
@@ -899,11 +913,7 @@ void RoomServer::Handle(Peer& p, proto::Stream& m) {
     Bytes bytes = proto::Encode(e);
     if (!Relayable(p, bytes, "a stream message")) return;
     Channel ch = m.reliable ? Channel::Reliable : Channel::Unreliable;
-    for (auto& [number, a] : room.actors)
-        if (a.active && number != p.actor) {
-            SendBytes(a.conn, ch, bytes);
-            stats_.streamRecordsRelayed += records;
-        }
+    SendToMembers(room, bytes, p.actor, ch, &stats_.streamRecordsRelayed, records);
 }
 
 void RoomServer::Handle(Peer& p, proto::Instantiate& m) {

@@ -154,9 +154,15 @@ private:
         Bytes b = proto::Encode(m);
         SendBytes(conn, ch, b);
     }
+    // Whether `bytes` more may go to `conn` now: not while it closes; one that leaves too much
+    // unread is aborted instead. Counts what may go.
+    bool Admit(ConnId conn, size_t bytes);
     void SendBytes(ConnId conn, Channel ch, const Bytes& bytes);
     void Broadcast(ServerRoom& room, const Bytes& bytes, int exceptActor,
                    Channel ch = Channel::Reliable);
+    // To every active member but `exceptActor`, adding `count` to `*perMember` for each.
+    void SendToMembers(ServerRoom& room, const Bytes& bytes, int exceptActor, Channel ch,
+                       std::uint64_t* perMember, std::uint64_t count);
     void Fault(Peer& peer, const std::string& what);
     void Refuse(Peer& peer, DisconnectCause cause, const std::string& message);
     void Fail(Peer& peer, proto::FailedOp op, int code, const std::string& message);
@@ -217,6 +223,7 @@ private:
     Options options_;
     ServerLink* link_ = nullptr;
     Stats stats_;
+    std::vector<ConnId> fanOut_;  // the members a message goes to, kept between messages
     std::unordered_map<ConnId, Peer> peers_;
     std::unordered_map<std::string, std::unique_ptr<ServerRoom>> rooms_;
     std::map<std::string, std::set<ConnId>> lobbies_;          // region -> peers in its lobby

@@ -50,6 +50,13 @@ class ServerLink {
 public:
     virtual ~ServerLink() = default;
     virtual void Send(ConnId conn, Channel channel, std::span<const std::uint8_t> bytes) = 0;
+    // The same bytes to each of `conns`, as Send to each in turn; a transport may keep one copy
+    // for all of them.
+    virtual void SendToMany(std::span<const ConnId> conns, Channel channel,
+                            std::span<const std::uint8_t> bytes) {
+        for (ConnId conn : conns)
+            Send(conn, channel, bytes);
+    }
     // Closes a connection from the server side, after what was sent to it so far.
     virtual void Drop(ConnId conn) = 0;
     // Closes a connection at once, throwing away what is still queued for it. The server hears

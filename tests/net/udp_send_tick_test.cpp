@@ -1,8 +1,8 @@
 // The room server over UDP with a send tick: what a service call takes in and what the rooms
 // relay, seen by raw ENet players that speak the protocol message by message. Every loop is
 // bounded in real time; everything is closed when a test ends.
-#include <enet/enet.h>
 #include <arpa/inet.h>
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -245,6 +245,63 @@ TEST_F(SendTick, OneCallTakesInMoreThanOneRoundOfDatagrams) {
         p.Pump();
     ASSERT_EQ(p.All<proto::Pong>().size(), 1u);
     EXPECT_EQ(p.All<proto::Pong>()[0]->clientTime, 42.0);
+}
+
+// A record for several members is held as one packet until the tick. Handing over one
+// member's share early (its drop) must neither free the packet under the others nor lose it.
+TEST_F(SendTick, ADroppedMemberGetsItsShareBeforeLeavingAndTheOthersAtTheTick) {
+    StartServer(0.2);
+    RawPlayer& a = Join();
+    RawPlayer& b = Join();
+    RawPlayer& c = Join();
+    ASSERT_TRUE(RunUntil([&] { return c.All<proto::InstantiateEvt>().size() == 2; }));
+    host->Service(1000);  // a tick went out just now; the next is 0.2 s away
+    a.Send(StreamOf(a, 1, false), false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    host->Service(0);  // takes the record in and holds it
+    ASSERT_EQ(server->stats().streamRecordsRelayed, 2u);
+    host->Drop(2);  // b, the second to connect
+    ASSERT_TRUE(RunUntil([&] { return b.disconnected && !SeqsFrom(c, a.actor, false).empty(); }));
+    EXPECT_EQ(SeqsFrom(b, a.actor, false), std::vector<std::uint32_t>{1});
+    EXPECT_EQ(SeqsFrom(c, a.actor, false), std::vector<std::uint32_t>{1});
+}
+
+// A member that reads nothing is aborted for its unread output while a record for it and for
+// another member is held: the other still gets the record and every call, in order, and what
+// was counted against it goes back to nothing.
+TEST_F(SendTick, AnAbortedReaderFreesItsShareAndTheOthersStillGetTheirs) {
+    RoomServer::Options o;
+    o.maxQueuedBytesPerConnection = 8000;
+    StartServer(0.02, o);
+    RawPlayer& a = Join();
+    RawPlayer& b = Join();
+    RawPlayer& c = Join();
+    ASSERT_TRUE(RunUntil([&] { return c.All<proto::InstantiateEvt>().size() == 2; }));
+    c.pumped = false;  // from now on it acknowledges nothing
+    constexpr std::uint32_t kRounds = 20;
+    for (std::uint32_t i = 1; i <= kRounds; ++i) {
+        a.Send(StreamOf(a, i, false), false);
+        a.Send(proto::Rpc{a.View(),
+                          "Big",
+                          {Value(std::string(1000, 'x')), Value(std::int32_t(i))},
+                          RpcTarget::Others});
+        host->Service(30);  // one tick per round
+        a.Pump();
+        b.Pump();
+    }
+    EXPECT_TRUE(RunUntil([&] {
+        return server->ConnectionCount() == 2 && b.All<proto::RpcEvent>().size() == kRounds;
+    }));
+    const auto calls = b.All<proto::RpcEvent>();
+    ASSERT_EQ(calls.size(), kRounds);
+    for (std::uint32_t i = 0; i < kRounds; ++i)
+        EXPECT_EQ(calls[i]->args.at(1).Or<std::int32_t>(0), static_cast<std::int32_t>(i + 1));
+    const auto seqs = SeqsFrom(b, a.actor, false);
+    EXPECT_GE(seqs.size(), kRounds * 9 / 10);
+    for (size_t i = 1; i < seqs.size(); ++i)
+        EXPECT_LT(seqs[i - 1], seqs[i]);
+    EXPECT_TRUE(RunUntil([&] { return host->QueuedBytes(2) == 0; }));
+    EXPECT_EQ(host->QueuedBytes(3), 0u);
 }
 
 }  // namespace
