@@ -206,11 +206,14 @@ Vector3 Transform::lossyScale() const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
+    if (!parent_) return localRotation_ * Vector3::Scale(localScale_, p) + localPosition_;
     const WorldPose& w = pose();
     return map() * Vector3::Scale(w.scale, p) + w.position;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
+    if (!parent_)
+        return Unscale(Quaternion::Inverse(localRotation_) * (p - localPosition_), localScale_);
     const WorldPose& w = pose();
     if (!w.skewed) return Unscale(rotationMatrix().TransposedTimes(p - w.position), w.scale);
     const Skew& k = skewInverse();
@@ -218,11 +221,13 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const {
 }
 
 Vector3 Transform::TransformVector(Vector3 v) const {
+    if (!parent_) return localRotation_ * Vector3::Scale(localScale_, v);
     const WorldPose& w = pose();
     return map() * Vector3::Scale(w.scale, v);
 }
 
 Vector3 Transform::InverseTransformVector(Vector3 v) const {
+    if (!parent_) return Unscale(Quaternion::Inverse(localRotation_) * v, localScale_);
     const WorldPose& w = pose();
     if (!w.skewed) return Unscale(rotationMatrix().TransposedTimes(v), w.scale);
     return Unscale(skewInverse().inverse * v, localScale_);

@@ -51,9 +51,10 @@ public:
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void set_localEulerAngles(Vector3 e) { Write(localRotation_, Quaternion::Euler(e)); }
 
-    Vector3 position() const { return pose().position; }
+    // A root's pose is its local one: read straight, with no copy to keep.
+    Vector3 position() const { return parent_ ? pose().position : localPosition_; }
     void set_position(Vector3 p);
-    Quaternion rotation() const { return pose().rotation; }
+    Quaternion rotation() const { return parent_ ? pose().rotation : localRotation_; }
     void set_rotation(Quaternion q);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void set_eulerAngles(Vector3 e) { set_rotation(Quaternion::Euler(e)); }
@@ -70,9 +71,12 @@ public:
 
     Vector3 TransformPoint(Vector3 p) const;
     Vector3 InverseTransformPoint(Vector3 p) const;
-    Vector3 TransformDirection(Vector3 d) const { return rotationMatrix() * d; }
+    Vector3 TransformDirection(Vector3 d) const {
+        return parent_ ? rotationMatrix() * d : localRotation_ * d;
+    }
     Vector3 InverseTransformDirection(Vector3 d) const {
-        return rotationMatrix().TransposedTimes(d);
+        return parent_ ? rotationMatrix().TransposedTimes(d)
+                       : Quaternion::Inverse(localRotation_) * d;
     }
     Vector3 TransformVector(Vector3 v) const;
     Vector3 InverseTransformVector(Vector3 v) const;
