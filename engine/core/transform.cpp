@@ -290,6 +290,13 @@ void Transform::RotateAround(Vector3 point, Vector3 axis, float angle) {
 }
 
 void Transform::Translate(Vector3 v, Space space) {
+    if (!parent_) {
+        // A root's world pose is its local one: no pose to bring up to date first (the same
+        // values as the general path below).
+        localPosition_ = localPosition_ + (space == Space::Self ? localRotation_ * v : v);
+        Touch();
+        return;
+    }
     set_position(position() + (space == Space::Self ? TransformDirection(v) : v));
 }
 

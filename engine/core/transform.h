@@ -145,7 +145,8 @@ private:
     void Touch() {
         if (!dirty_) Invalidate();
     }
-    void Invalidate();
+    // Out of line, so that the setters that call Touch stay small where they are inlined.
+    [[gnu::noinline]] void Invalidate();
 
     Vector3 localPosition_;
     Quaternion localRotation_;
