@@ -190,13 +190,12 @@ void Transform::CopyLocalPose(const Transform& o) {
 }
 
 void Transform::set_position(Vector3 p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    Touch();
+    Write(localPosition_, parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 void Transform::set_rotation(Quaternion q) {
-    localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized();
-    Touch();
+    Write(localRotation_,
+          (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized());
 }
 
 Vector3 Transform::lossyScale() const {
@@ -260,15 +259,13 @@ void Transform::Rotate(Vector3 eulers, Space space) {
     if (space == Space::Self && int(x0) + int(y0) + int(z0) == 2) {
         const int axis = !x0 ? 0 : (!y0 ? 1 : 2);
         const float deg = axis == 0 ? eulers.x : (axis == 1 ? eulers.y : eulers.z);
-        localRotation_ =
-            TurnAboutOwnAxis(localRotation_, axis, deg * Mathf::Deg2Rad * 0.5f).normalized();
-        Touch();
+        Write(localRotation_,
+              TurnAboutOwnAxis(localRotation_, axis, deg * Mathf::Deg2Rad * 0.5f).normalized());
         return;
     }
     Quaternion q = Quaternion::Euler(eulers);
     if (space == Space::Self) {
-        localRotation_ = (localRotation_ * q).normalized();
-        Touch();
+        Write(localRotation_, (localRotation_ * q).normalized());
     } else {
         set_rotation(q * rotation());
     }
@@ -276,8 +273,7 @@ void Transform::Rotate(Vector3 eulers, Space space) {
 
 void Transform::Rotate(Vector3 axis, float angle, Space space) {
     if (space == Space::Self) {
-        localRotation_ = (localRotation_ * Quaternion::AngleAxis(angle, axis)).normalized();
-        Touch();
+        Write(localRotation_, (localRotation_ * Quaternion::AngleAxis(angle, axis)).normalized());
     } else {
         set_rotation(Quaternion::AngleAxis(angle, axis) * rotation());
     }
@@ -293,8 +289,7 @@ void Transform::Translate(Vector3 v, Space space) {
     if (!parent_) {
         // A root's world pose is its local one: no pose to bring up to date first (the same
         // values as the general path below).
-        localPosition_ = localPosition_ + (space == Space::Self ? localRotation_ * v : v);
-        Touch();
+        Write(localPosition_, localPosition_ + (space == Space::Self ? localRotation_ * v : v));
         return;
     }
     set_position(position() + (space == Space::Self ? TransformDirection(v) : v));

@@ -2,6 +2,7 @@
 // Position, rotation and scale in a parent hierarchy. The world pose is kept per transform and
 // computed again, from the parent's, when first read after this transform or one above it
 // changed.
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -42,25 +43,13 @@ public:
     void DetachChildren();
 
     Vector3 localPosition() const { return localPosition_; }
-    void set_localPosition(Vector3 p) {
-        localPosition_ = p;
-        Touch();
-    }
+    void set_localPosition(Vector3 p) { Write(localPosition_, p); }
     Quaternion localRotation() const { return localRotation_; }
-    void set_localRotation(Quaternion q) {
-        localRotation_ = q.normalized();
-        Touch();
-    }
+    void set_localRotation(Quaternion q) { Write(localRotation_, q.normalized()); }
     Vector3 localScale() const { return localScale_; }
-    void set_localScale(Vector3 s) {
-        localScale_ = s;
-        Touch();
-    }
+    void set_localScale(Vector3 s) { Write(localScale_, s); }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void set_localEulerAngles(Vector3 e) {
-        localRotation_ = Quaternion::Euler(e);
-        Touch();
-    }
+    void set_localEulerAngles(Vector3 e) { Write(localRotation_, Quaternion::Euler(e)); }
 
     Vector3 position() const { return pose().position; }
     void set_position(Vector3 p);
@@ -147,6 +136,14 @@ private:
     }
     // Out of line, so that the setters that call Touch stay small where they are inlined.
     [[gnu::noinline]] void Invalidate();
+    // Stores a local value. The same value to the bit changes no pose (per-frame code often
+    // writes back what is already there), so the poses below are kept.
+    template <class T>
+    void Write(T& field, const T& value) {
+        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        field = value;
+        Touch();
+    }
 
     Vector3 localPosition_;
     Quaternion localRotation_;

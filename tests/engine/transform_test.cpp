@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -311,6 +312,47 @@ TEST(TransformPoses, RootsAndTheirChildrenAreExact) {
         Quaternion r = wheel->rotation(), refR = RefRotation(wheel);
         EXPECT_EQ(std::bit_cast<unsigned>(r.w), std::bit_cast<unsigned>(refR.w));
         EXPECT_EQ(std::bit_cast<unsigned>(r.y), std::bit_cast<unsigned>(refR.y));
+    }
+}
+
+// A write that leaves the value as it was keeps the poses below; any other, however small,
+// must reach them. A child of a root answers to the bit, so a change of one ulp shows.
+TEST(TransformPoses, TheSmallestChangeReachesTheChildren) {
+    auto bits = [](Vector3 v) {
+        return std::vector<unsigned>{std::bit_cast<unsigned>(v.x), std::bit_cast<unsigned>(v.y),
+                                     std::bit_cast<unsigned>(v.z)};
+    };
+    const std::vector<Change> writes = {
+        {"the same position", [](Scene& s) { s.root->set_position(s.root->position()); }},
+        {"the same local rotation",
+         [](Scene& s) { s.root->set_localRotation(s.root->localRotation()); }},
+        {"a position one ulp away",
+         [](Scene& s) {
+             Vector3 p = s.root->localPosition();
+             p.y = std::nextafter(p.y, 100.0f);
+             s.root->set_localPosition(p);
+         }},
+        {"a scale one ulp away",
+         [](Scene& s) {
+             Vector3 k = s.root->localScale();
+             k.z = std::nextafter(k.z, 0.0f);
+             s.root->set_localScale(k);
+         }},
+        {"a rotation one ulp away",
+         [](Scene& s) {
+             Quaternion q = s.root->localRotation();
+             q.w = std::nextafter(q.w, 0.0f);
+             s.root->set_rotation(q);
+         }},
+    };
+    for (const Change& c : writes) {
+        Scene s;
+        s.root->set_localScale({1.5f, 1.5f, 1.5f});
+        s.ReadEverything();
+        c.apply(s);
+        EXPECT_EQ(bits(s.mid->position()), bits(RefPoint(s.root, s.mid->localPosition())))
+            << c.name;
+        ExpectMatchesLocals(s.root, c.name);
     }
 }
 
