@@ -259,8 +259,11 @@ void Transform::Rotate(Vector3 eulers, Space space) {
     if (space == Space::Self && int(x0) + int(y0) + int(z0) == 2) {
         const int axis = !x0 ? 0 : (!y0 ? 1 : 2);
         const float deg = axis == 0 ? eulers.x : (axis == 1 ? eulers.y : eulers.z);
-        Write(localRotation_,
-              TurnAboutOwnAxis(localRotation_, axis, deg * Mathf::Deg2Rad * 0.5f).normalized());
+        // A turn by a non-zero angle changes the rotation (one too small to show only marks
+        // the poses below stale), so there is nothing to compare first.
+        localRotation_ =
+            TurnAboutOwnAxis(localRotation_, axis, deg * Mathf::Deg2Rad * 0.5f).normalized();
+        Touch();
         return;
     }
     Quaternion q = Quaternion::Euler(eulers);
