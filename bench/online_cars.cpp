@@ -92,6 +92,13 @@ void BM_OnlineMap8Cars(benchmark::State& state) {
     const std::uint64_t versionBefore = worlds[1]->hierarchyVersion();
     std::int64_t iterations = 0;
     for (auto _ : state) {
+        // Four seconds forward, four back: held at one throttle the cars leave the city's
+        // ground within half a minute and fall, and a falling car has nothing to touch.
+        if (iterations % 240 == 239) {
+            const bool back = (iterations / 240) % 2 == 0;
+            for (auto* w : worlds)
+                engine::Input::Of(*w).SetAxis("Vertical", back ? -0.6f : 0.6f);
+        }
         session->network().Advance(dt);
         session->network().Pump();
         for (auto* w : worlds) {
@@ -102,9 +109,15 @@ void BM_OnlineMap8Cars(benchmark::State& state) {
         ++iterations;
     }
     double kmh = 0;
+    int grounded = 0;
     for (auto* w : worlds)
-        for (auto* car : w->FindObjectsOfType<engine::CarController>())
+        for (auto* car : w->FindObjectsOfType<engine::CarController>()) {
             kmh += std::abs(car->speed) / (kPlayers * kPlayers);
+            grounded += car->isGrounded() ? 1 : 0;
+        }
+    // The figure is of cars driving: not of cars that fell off the map.
+    if (grounded * 2 < kPlayers * kPlayers) state.SkipWithError("most cars left the ground");
+    state.counters["cars_grounded_pct"] = 100.0 * grounded / (kPlayers * kPlayers);
     if (!carsEverywhere()) state.SkipWithError("cars went missing");
     std::nth_element(frames.begin(), frames.begin() + static_cast<long>(frames.size() / 2),
                      frames.end());

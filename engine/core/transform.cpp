@@ -264,8 +264,11 @@ void Transform::Rotate(Vector3 eulers, Space space) {
     if (space == Space::Self && int(x0) + int(y0) + int(z0) == 2) {
         const int axis = !x0 ? 0 : (!y0 ? 1 : 2);
         const float deg = axis == 0 ? eulers.x : (axis == 1 ? eulers.y : eulers.z);
-        Write(localRotation_,
-              TurnAboutOwnAxis(localRotation_, axis, deg * Mathf::Deg2Rad * 0.5f).normalized());
+        // A turn by a non-zero angle changes the rotation (one too small to show only marks
+        // the poses below stale), so there is nothing to compare first.
+        localRotation_ =
+            TurnAboutOwnAxis(localRotation_, axis, deg * Mathf::Deg2Rad * 0.5f).normalized();
+        Touch();
         return;
     }
     Quaternion q = Quaternion::Euler(eulers);
@@ -291,6 +294,12 @@ void Transform::RotateAround(Vector3 point, Vector3 axis, float angle) {
 }
 
 void Transform::Translate(Vector3 v, Space space) {
+    if (!parent_) {
+        // A root's world pose is its local one: no pose to bring up to date first (the same
+        // values as the general path below).
+        Write(localPosition_, localPosition_ + (space == Space::Self ? localRotation_ * v : v));
+        return;
+    }
     set_position(position() + (space == Space::Self ? TransformDirection(v) : v));
 }
 

@@ -138,7 +138,8 @@ private:
     void Touch() {
         if (!dirty_) Invalidate();
     }
-    void Invalidate();
+    // Out of line, so that the setters that call Touch stay small where they are inlined.
+    [[gnu::noinline]] void Invalidate();
     // Stores a local value. The same value to the bit changes no pose (per-frame code often
     // writes back what is already there), so the poses below are kept.
     template <class T>

@@ -173,6 +173,15 @@ TEST(TransformPoses, FollowEveryChangeAboveThem) {
          [](Scene& s) {
              s.mid->Translate({1, 2, 3});
          }},
+        {"root translates in its own space",
+         [](Scene& s) {
+             s.root->set_rotation(Quaternion::Euler(0, 90, 0));
+             s.root->Translate({1, 2, 3});
+         }},
+        {"root translates in the world",
+         [](Scene& s) {
+             s.root->Translate({-4, 0, 2}, Space::World);
+         }},
         {"mid looks at a point",
          [](Scene& s) {
              s.mid->LookAt(Vector3{10, 3, -5});
