@@ -39,9 +39,19 @@ int Skidmarks::AddMark(Vector3 position, Vector3 normal, float intensity, int pr
         index = next_ % maxMarks;
         marks_[static_cast<size_t>(index)] = m;
         // Marks that continued the overwritten one now start their own trail.
-        for (auto& other : marks_)
-            if (other.previous == index && &other != &marks_[static_cast<size_t>(index)])
-                other.previous = -1;
+        if (static_cast<size_t>(index) < followers_.size()) {
+            auto& followers = followers_[static_cast<size_t>(index)];
+            for (int f : followers)
+                if (f != index && marks_[static_cast<size_t>(f)].previous == index)
+                    marks_[static_cast<size_t>(f)].previous = -1;
+            followers.clear();
+        }
+    }
+    // A link to a slot the ring never reaches can never be cut: nothing to note.
+    if (previous >= 0 && previous < std::max(maxMarks, markCount())) {
+        if (static_cast<size_t>(previous) >= followers_.size())
+            followers_.resize(static_cast<size_t>(previous) + 1);
+        followers_[static_cast<size_t>(previous)].push_back(index);
     }
     next_ = (index + 1) % maxMarks;
     return index;
@@ -49,6 +59,7 @@ int Skidmarks::AddMark(Vector3 position, Vector3 normal, float intensity, int pr
 
 void Skidmarks::Clear() {
     marks_.clear();
+    followers_.clear();
     next_ = 0;
 }
 

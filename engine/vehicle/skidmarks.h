@@ -59,6 +59,9 @@ private:
     bool enabled_ = true;
     float density_ = 1.0f;
     std::vector<SkidMark> marks_;
+    // Per slot, the marks laid continuing it (some may since have been overwritten): an
+    // overwritten slot's followers are found without a walk over every mark.
+    std::vector<std::vector<int>> followers_;
     int next_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -710,6 +711,60 @@ TEST_F(VehicleTest, SmokeObjectIsSwitchedOffInTheNoSmokeScene) {
     EXPECT_EQ(d, 0);
     EXPECT_EQ(m.markCount(), 3);
     EXPECT_EQ(m.marks()[1].previous, -1);  // its trail now starts here
+}
+
+TEST(Skidmarks, OverwritingASlotCutsExactlyTheTrailsThatContinuedIt) {
+    // The rule, as a walk over every mark: what the ring must keep doing without the walk.
+    struct Reference {
+        std::vector<SkidMark> marks;
+        int next = 0;
+        int Add(int previous, int maxMarks) {
+            int index;
+            if (static_cast<int>(marks.size()) < maxMarks) {
+                index = static_cast<int>(marks.size());
+                marks.push_back({{}, Vector3::up(), 1, previous});
+            } else {
+                index = next % maxMarks;
+                marks[static_cast<size_t>(index)] = {{}, Vector3::up(), 1, previous};
+                for (size_t i = 0; i < marks.size(); ++i)
+                    if (marks[i].previous == index && static_cast<int>(i) != index)
+                        marks[i].previous = -1;
+            }
+            next = (index + 1) % maxMarks;
+            return index;
+        }
+    };
+    struct Case {
+        int maxMarks;
+        int shrinkTo;  // maxMarks after half the marks, as a setting may change it
+    };
+    for (Case c : {Case{1, 1}, Case{3, 3}, Case{16, 16}, Case{64, 64}, Case{40, 9}}) {
+        World w;
+        Skidmarks& m = Skidmarks::Of(w);
+        m.maxMarks = c.maxMarks;
+        Reference ref;
+        std::mt19937 gen(7);
+        int wheels[4] = {-1, -1, -1, -1};
+        for (int i = 0; i < 3000; ++i) {
+            const int limit = i < 1500 ? c.maxMarks : c.shrinkTo;
+            m.maxMarks = limit;
+            const int pick = static_cast<int>(gen() % 10);
+            // Mostly each wheel's own trail; now and then a new trail, a stale or odd link.
+            const int wheel = pick % 4;
+            int previous = wheels[wheel];
+            if (pick == 8) previous = -1;
+            if (pick == 9) previous = static_cast<int>(gen() % 80) - 5;
+            const int got = m.AddMark({}, Vector3::up(), 1, previous);
+            ASSERT_EQ(got, ref.Add(previous, limit)) << i;
+            wheels[wheel] = got;
+            ASSERT_EQ(m.marks().size(), ref.marks.size());
+            for (size_t k = 0; k < ref.marks.size(); ++k)
+                ASSERT_EQ(m.marks()[k].previous, ref.marks[k].previous)
+                    << "mark " << k << " after " << i << " of max " << c.maxMarks;
+        }
+        m.Clear();
+        EXPECT_EQ(m.AddMark({}, Vector3::up(), 1, -1), 0);
+    }
 }
 
 // ---------------------------------------------------------------------------- traffic
