@@ -10,6 +10,24 @@
 
 namespace engine {
 
+// When something was last found in a World: stale once its hierarchy changed since.
+class HierarchyStamp {
+public:
+    bool Stale(const World& world) const {
+        return world_ != &world || version_ != world.hierarchyVersion();
+    }
+    // Taken after the search, so that what the search itself changed sends it again.
+    void Take(const World& world) {
+        world_ = &world;
+        version_ = world.hierarchyVersion();
+    }
+    void Reset() { world_ = nullptr; }
+
+private:
+    const World* world_ = nullptr;
+    std::uint64_t version_ = 0;
+};
+
 template <class T>
 class HierarchyCache {
 public:
@@ -24,21 +42,19 @@ public:
     // The list `find()` gave, asked again only when the World's hierarchy changed since.
     template <class Find>
     const std::vector<T>& Get(const World& world, Find&& find) {
-        if (world_ != &world || version_ != world.hierarchyVersion()) {
+        if (stamp_.Stale(world)) {
             items_ = std::forward<Find>(find)();
-            world_ = &world;
-            version_ = world.hierarchyVersion();
+            stamp_.Take(world);
         }
         return items_;
     }
     void Invalidate() {
-        world_ = nullptr;
+        stamp_.Reset();
         items_.clear();
     }
 
 private:
-    const World* world_ = nullptr;
-    std::uint64_t version_ = 0;
+    HierarchyStamp stamp_;
     std::vector<T> items_;
 };
 
@@ -57,21 +73,19 @@ public:
 
     template <class Find>
     T* Get(const World& world, Find&& find) {
-        if (world_ != &world || version_ != world.hierarchyVersion()) {
+        if (stamp_.Stale(world)) {
             item_ = std::forward<Find>(find)();
-            world_ = &world;
-            version_ = world.hierarchyVersion();
+            stamp_.Take(world);
         }
         return item_;
     }
     void Invalidate() {
-        world_ = nullptr;
+        stamp_.Reset();
         item_ = nullptr;
     }
 
 private:
-    const World* world_ = nullptr;
-    std::uint64_t version_ = 0;
+    HierarchyStamp stamp_;
     T* item_ = nullptr;
 };
 

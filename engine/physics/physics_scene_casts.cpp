@@ -112,14 +112,7 @@ const std::vector<PhysicsScene::Impl::CastHit>& PhysicsScene::Impl::Cast(
     for (const btCollisionObject* o : castObjects) {
         auto* tag = static_cast<const ObjTag*>(o->getUserPointer());
         if (!tag || Ignored(tag, ignore)) continue;
-        if (tag->col) {
-            test(tag->col, o->getWorldTransform());
-        } else if (tag->body && tag->body->compound) {
-            const BodyRec* b = tag->body;
-            for (size_t i = 0; i < b->children.size(); ++i)
-                test(b->children[i],
-                     o->getWorldTransform() * b->compound->getChildTransform(static_cast<int>(i)));
-        }
+        ForEachColliderOf(o, tag, test);
     }
     std::sort(hits.begin(), hits.end(), HitBefore);
     if (!all && hits.size() > 1) hits.resize(1);
@@ -268,14 +261,7 @@ void PhysicsScene::Impl::AddWheelCandidates(BodyRec* b, const btDbvtNode* leaf,
         NarrowPose(tr, cand.p, cand.q, cand.inv);
         b->candidates.push_back(cand);
     };
-    if (tag->col) {
-        add(tag->col, o->getWorldTransform());
-    } else if (tag->body && tag->body->compound) {
-        const BodyRec* other = tag->body;
-        for (size_t i = 0; i < other->children.size(); ++i)
-            add(other->children[i],
-                o->getWorldTransform() * other->compound->getChildTransform(static_cast<int>(i)));
-    }
+    ForEachColliderOf(o, tag, add);
 }
 
 bool PhysicsScene::Impl::CastWheel(size_t index, const BodyRec* b, RaycastHit* hit) {

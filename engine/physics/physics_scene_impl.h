@@ -383,6 +383,20 @@ struct PhysicsScene::Impl {
     // A shape's pose as the narrow phase takes it.
     static void NarrowPose(const btTransform& tr, Vector3& p, Quaternion& q, Quaternion& inv);
 
+    // Calls fn(collider, its world transform) for what a broadphase object stands for: its
+    // standalone collider, or each child of a body's compound.
+    template <class Fn>
+    static void ForEachColliderOf(const btCollisionObject* o, const ObjTag* tag, Fn&& fn) {
+        if (tag->col) {
+            fn(tag->col, o->getWorldTransform());
+        } else if (tag->body && tag->body->compound) {
+            const BodyRec* b = tag->body;
+            for (size_t i = 0; i < b->children.size(); ++i)
+                fn(b->children[i],
+                   o->getWorldTransform() * b->compound->getChildTransform(static_cast<int>(i)));
+        }
+    }
+
     // The exact cast against one shape at pose (p, q); adds the hit to `hits`.
     static void NarrowTest(const RayQuery& ray, ColRec* c, Vector3 p, Quaternion q, Quaternion inv,
                            std::vector<CastHit>& hits);
