@@ -79,10 +79,13 @@ bool CarWheelCollider::PoseModelLocally(Transform& model, WheelCollider& w) cons
     if (drop < 0.0f) drop = 0.0f;
     p = p - (turn * Vector3::up()) * (drop / scale);
     // Steering, then camber about the rolling direction (mirrored between the two sides),
-    // then the roll.
-    Quaternion q = turn * Quaternion::Euler(0.0f, w.steerAngle, 0.0f) *
-                   Quaternion::Euler(0.0f, 0.0f, -camber * side_) *
-                   Quaternion::Euler(st.rollAngle, 0.0f, 0.0f);
+    // then the roll. A turn by zero (the rear wheels' steering, a wheel without camber) would
+    // multiply by the identity.
+    Quaternion q = turn;
+    if (w.steerAngle != 0.0f) q = q * Quaternion::Euler(0.0f, w.steerAngle, 0.0f);
+    if (const float tilt = -camber * side_; tilt != 0.0f)
+        q = q * Quaternion::Euler(0.0f, 0.0f, tilt);
+    if (st.rollAngle != 0.0f) q = q * Quaternion::Euler(st.rollAngle, 0.0f, 0.0f);
     for (std::size_t i = chain.downCount; i-- > 0;) {
         p = lp::IntoOwnSpace(chain.down[i], p);
         q = Quaternion::Inverse(chain.down[i]->localRotation()) * q;

@@ -33,7 +33,9 @@ inline bool IntoAncestorSpace(const Transform* from, const Transform* space, Vec
     std::size_t depth = 0;
     for (const Transform* t = from; t != space; t = t->parent()) {
         if (!t || ++depth > kMaxDepth) return false;
-        point = IntoParentSpace(t, point);
+        // A part's own origin (where a rim sits on its tyre) is its local position.
+        const bool origin = point.x == 0.0f && point.y == 0.0f && point.z == 0.0f;
+        point = origin ? t->localPosition() : IntoParentSpace(t, point);
     }
     return true;
 }

@@ -74,8 +74,10 @@ protected:
             st.rollAngle = U(-720, 720);
             wc->suspensionDistance = U(-0.1f, 0.4f);
             wc->center = V(-0.2f, 0.2f);
-            wc->steerAngle = U(-40, 40);
-            pw->camber = U(-8, 8);
+            // Straight ahead, no camber and no roll at times, as most wheels are.
+            wc->steerAngle = U(0, 1) < 0.3f ? 0.0f : U(-40, 40);
+            pw->camber = U(0, 1) < 0.3f ? 0.0f : U(-8, 8);
+            if (U(0, 1) < 0.2f) st.rollAngle = 0.0f;
         }
     }
 };
