@@ -27,8 +27,6 @@ constexpr double kDisconnectGrace = 1.0;
 constexpr size_t kMaxHeldEvents = 50000;
 // Rounds of receiving that brought no event, taken again in one service call.
 constexpr int kMaxQuietRounds = 16;
-// With a send tick, the shortest time between two service calls' intake (seconds).
-constexpr double kServiceSpacing = 0.005;
 // Unreliable messages up to this size, sent to several connections, share one packet; it fits
 // one datagram, so ENet sends it whole and unreliably to each.
 constexpr size_t kMaxSharedBytes = 1024;
@@ -119,7 +117,6 @@ struct EnetServerHost::Impl {
     std::vector<std::unique_ptr<PacketTag>> spareTags;
     double flushInterval = 0;  // 0: at the end of every service call
     double nextFlush = 0;
-    double lastService = -1e9;  // when the last service call took in what had arrived
     double lastRefusalLog = -1e9;
     std::uint64_t refusedSinceLog = 0;
 
@@ -270,19 +267,16 @@ void EnetServerHost::Service(int timeoutMs) {
     ENetEvent ev;
     enet_uint32 wait = static_cast<enet_uint32>(std::max(timeoutMs, 0));
     if (impl_->flushInterval > 0) {
-        // What arrives goes out only at the tick, but ENet acknowledges it as it is taken in,
-        // and a client whose round trips swing by a whole tick throttles its own stream away.
-        // So the call does wake for traffic, but no sooner than kServiceSpacing after the last
-        // one: each service costs ENet a walk over every peer, and under load what arrived
-        // meanwhile is taken in as one batch (the socket's buffer, made large in Start, holds it).
+        // What arrives goes out only at the tick, so it is taken in then too, in one batch (the
+        // socket's buffer, made large in Start, holds it): each service costs ENet a walk over
+        // every peer. The acknowledgements wait for the tick as well, which is why connections
+        // here do not throttle their unreliable stream on the round trips that this swings.
         const double now = SteadySeconds();
         const double deadline =
             std::min(now + static_cast<double>(wait) / 1000.0, impl_->nextFlush);
-        const double earliest = std::min(impl_->lastService + kServiceSpacing, deadline);
-        if (earliest > now)
-            std::this_thread::sleep_for(std::chrono::duration<double>(earliest - now));
-        const double left = deadline - SteadySeconds();
-        wait = left > 0 ? static_cast<enet_uint32>(std::ceil(left * 1000.0)) : 0;
+        if (deadline > now)
+            std::this_thread::sleep_for(std::chrono::duration<double>(deadline - now));
+        wait = 0;
     }
     // ENet takes in at most a few hundred datagrams per round and then reports what they
     // brought; a round that brought no event but did receive may have left more behind.
@@ -322,6 +316,13 @@ void EnetServerHost::Service(int timeoutMs) {
                 impl_->peers[id] = ev.peer;
                 if (impl_->timeoutMin > 0)
                     enet_peer_timeout(ev.peer, 0, impl_->timeoutMin, impl_->timeoutMax);
+                // ENet drops a sender's unreliable packets when its round trips grow past
+                // their usual spread. With a send tick every acknowledgement waits up to a
+                // tick, so the round trips swing by that much all the time and both ends would
+                // shed the stream for it. The command also sets the client's end.
+                if (impl_->flushInterval > 0)
+                    enet_peer_throttle_configure(ev.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                                 ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
                 if (impl_->server) impl_->server->OnConnect(id);
                 break;
             }
@@ -353,7 +354,6 @@ void EnetServerHost::Service(int timeoutMs) {
         received = impl_->host->totalReceivedPackets;
         r = enet_host_service(impl_->host, &ev, 0);
     }
-    impl_->lastService = SteadySeconds();
     if (r < 0) impl_->log.Warning("Room server: the UDP socket reported an error");
     impl_->TellAborted();
     // The server ticks (its time-outs) and its answers go out once per send

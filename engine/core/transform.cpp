@@ -1,6 +1,8 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "engine/core/gameobject.h"
 
@@ -108,9 +110,28 @@ void Transform::DetachChildren() {
 }
 
 namespace {
-// Undoes a scale: a zero scale maps to zero instead of dividing by it.
+// Undoes a scale: a zero scale maps to zero instead of dividing by it. A division by one gives
+// its dividend back to the bit, so the unit scale most parts have skips the three divisions.
 Vector3 Unscale(Vector3 v, Vector3 s) {
+    if (s.x == 1.0f && s.y == 1.0f && s.z == 1.0f) return v;
     return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
+}
+
+bool IsIdentity(Quaternion q) {
+    constexpr Quaternion kIdentity = Quaternion::identity();
+    return std::memcmp(&q, &kIdentity, sizeof q) == 0;
+}
+
+// Whether p * identity gives p back to the bit. Each component of the product is the matching
+// one of p plus three products with zero, which leave a finite value as it is, with one
+// exception: a negative zero plus a positive zero is a positive zero. An infinite component
+// makes NaN in the others.
+bool KeptByIdentityProduct(Quaternion p) {
+    auto kept = [](float f) {
+        const std::uint32_t u = std::bit_cast<std::uint32_t>(f);
+        return (u & 0x7f800000u) != 0x7f800000u && u != 0x80000000u;
+    };
+    return kept(p.x) && kept(p.y) && kept(p.z) && kept(p.w);
 }
 
 Matrix3 UnscaleRows(const Matrix3& m, Vector3 s) {
@@ -130,7 +151,16 @@ void Transform::UpdatePose() const {
         const WorldPose& p = parent_->pose();
         const Matrix3& m = parent_->map();
         const Vector3 s = p.scale;
-        pose_.rotation = p.rotation * localRotation_;
+        if (IsIdentity(localRotation_) && KeptByIdentityProduct(p.rotation)) {
+            // Most parts sit unturned in their parent: the product would give the parent's
+            // rotation back, and so the same matrix, which is copied if it is made already.
+            pose_.rotation = p.rotation;
+            matrixDirty_ = parent_->matrixDirty_;
+            if (!matrixDirty_) rotationMatrix_ = parent_->rotationMatrix_;
+        } else {
+            pose_.rotation = p.rotation * localRotation_;
+            matrixDirty_ = true;
+        }
         pose_.position = m * Vector3::Scale(s, localPosition_) + p.position;
         if (!p.skewed && s.x == s.y && s.y == s.z && s.x != 0) {
             // A uniform scale turns with the child: it only grows the child's own scale.
@@ -138,7 +168,7 @@ void Transform::UpdatePose() const {
             pose_.scale = localScale_ * s.x;
         } else {
             if (!skew_) skew_ = std::make_unique<Skew>();
-            skew_->linear = m.ScaledColumns(s) * Matrix3::Rotation(localRotation_);
+            skew_->linearDirty = true;
             skew_->inverseDirty = true;
             pose_.skewed = true;
             pose_.scale = localScale_;
@@ -148,9 +178,21 @@ void Transform::UpdatePose() const {
         pose_.position = localPosition_;
         pose_.scale = localScale_;
         pose_.skewed = false;
+        matrixDirty_ = true;
     }
     dirty_ = false;
-    matrixDirty_ = true;
+}
+
+const Matrix3& Transform::skewLinear() const {
+    // Only a skewed pose has one, and a skewed transform always has a parent, whose pose is
+    // up to date while this one is.
+    Skew& k = *skew_;
+    if (k.linearDirty) {
+        k.linear =
+            parent_->map().ScaledColumns(parent_->pose_.scale) * Matrix3::Rotation(localRotation_);
+        k.linearDirty = false;
+    }
+    return k.linear;
 }
 
 void Transform::InverseAffine(Matrix3& a, Vector3& b) const {

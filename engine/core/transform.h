@@ -109,10 +109,13 @@ private:
         bool skewed = false;
     };
     // InverseTransformPoint(p) of a skewed pose is (inverse * p + inverseOffset) / localScale.
+    // Both ways are worked out when first asked for after the pose changed: below a stretched
+    // part most reads want a position alone, which the parent's map gives.
     struct Skew {
         Matrix3 linear;
         Matrix3 inverse;
         Vector3 inverseOffset;
+        bool linearDirty = true;
         bool inverseDirty = true;
     };
     const WorldPose& pose() const {
@@ -128,7 +131,8 @@ private:
         }
         return rotationMatrix_;
     }
-    const Matrix3& map() const { return pose().skewed ? skew_->linear : rotationMatrix(); }
+    const Matrix3& map() const { return pose().skewed ? skewLinear() : rotationMatrix(); }
+    const Matrix3& skewLinear() const;
     const Skew& skewInverse() const;
     void UpdatePose() const;
     // The whole map from the world into this transform's space: A * p + b.
