@@ -30,6 +30,17 @@ Bounds OrientedBounds(Vector3 c, Quaternion q, Vector3 h) {
 }  // namespace
 
 Rigidbody* Collider::attachedRigidbody() const {
+    if (!transform()) return nullptr;
+    const World* w = &world();
+    if (attachedWorld_ != w || attachedVersion_ != w->hierarchyVersion()) {
+        attached_ = FindAttachedRigidbody();
+        attachedWorld_ = w;
+        attachedVersion_ = w->hierarchyVersion();
+    }
+    return attached_;
+}
+
+Rigidbody* Collider::FindAttachedRigidbody() const {
     for (const Transform* t = transform(); t; t = t->parent())
         for (Rigidbody* rb : t->gameObject()->GetComponents<Rigidbody>())
             if (rb->alive() && rb->enabled()) return rb;

@@ -6,6 +6,8 @@
 //
 // Editor values are plain fields; the physics scene picks up every change (size, centre,
 // isTrigger, scale, parenting) at its next step or query.
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/math/math.h"
 #include "engine/physics/bounds.h"
@@ -23,7 +25,8 @@ public:
 
     virtual ColliderShape shapeType() const = 0;
 
-    // The nearest enabled Rigidbody on this object or its parents, or null.
+    // The nearest enabled Rigidbody on this object or its parents, or null. Found again only
+    // when the World's hierarchy changed since (every change it depends on moves it).
     Rigidbody* attachedRigidbody() const;
     // World-space box around the collider.
     virtual Bounds bounds() const = 0;
@@ -36,9 +39,16 @@ public:
 
 protected:
     Collider() = default;
+    // A copy finds its own body.
     Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger) {}
     // World pose of the collider's own frame (its object's pose moved by the scaled centre).
     void WorldFrame(Vector3 center, Vector3& position, Quaternion& rotation) const;
+
+private:
+    Rigidbody* FindAttachedRigidbody() const;
+    mutable const World* attachedWorld_ = nullptr;
+    mutable std::uint64_t attachedVersion_ = 0;
+    mutable Rigidbody* attached_ = nullptr;
 };
 
 class BoxCollider final : public Collider {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <string>
 #include <utility>
@@ -27,10 +28,35 @@ bool Receives(const GameObject* go) {
     return go && go->alive() && go->activeInHierarchy();
 }
 
+// The components a call goes to, taken before the first call (a callback may add or remove
+// components). One list per nesting depth (a callback may end a pair, whose exits are told at
+// once), kept for the next calls instead of allocated for each.
+class TargetLists {
+public:
+    TargetLists() {
+        if (depth_ == lists_.size()) lists_.emplace_back();
+        list_ = &lists_[depth_++];
+    }
+    ~TargetLists() {
+        list_->clear();
+        --depth_;
+    }
+    TargetLists(const TargetLists&) = delete;
+    TargetLists& operator=(const TargetLists&) = delete;
+    std::vector<Ref<Component>>& list() { return *list_; }
+
+private:
+    static thread_local std::deque<std::vector<Ref<Component>>> lists_;
+    static thread_local size_t depth_;
+    std::vector<Ref<Component>>* list_;
+};
+thread_local std::deque<std::vector<Ref<Component>>> TargetLists::lists_;
+thread_local size_t TargetLists::depth_ = 0;
+
 void CallOn(GameObject* go, CallKind kind, Collider& other, const LifeBlock& otherLife,
             const Collision& col) {
-    std::vector<Ref<Component>> targets;
-    targets.reserve(go->components().size());
+    TargetLists lists;
+    std::vector<Ref<Component>>& targets = lists.list();
     for (auto& c : go->components())
         if (ComponentCast<Transform>(c.get()) == nullptr) targets.emplace_back(c.get());
     for (auto& ref : targets) {
@@ -354,7 +380,7 @@ void PhysicsScene::Step(float dt) {
     im.ProjectJoints();
     // The bodies moved: their broadphase boxes follow, so that casts until the next step find
     // them where they are.
-    im.dyn->updateAabbs();
+    im.dyn->UpdateAabbsAfterStep();
     structureDirty_ = false;
 
     // Compare with the previous step and raise the callbacks from a snapshot.

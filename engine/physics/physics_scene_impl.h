@@ -19,6 +19,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_scene.h"
+#include "engine/physics/scene_world.h"
 
 namespace engine {
 
@@ -164,7 +165,8 @@ struct PhysicsScene::Impl {
         std::vector<int> wheelIndices;
         long long candidatesStep = -1;
         std::vector<WheelCandidate> candidates;
-        Vector3 wheelCom;  // its world centre of mass while its wheels simulate
+        Vector3 wheelCom;              // its world centre of mass while its wheels simulate
+        long long projectedStep = -1;  // the last step a one-way joint placed it in
     };
 
     struct WheelRec {
@@ -233,7 +235,7 @@ struct PhysicsScene::Impl {
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> dyn;
+    std::unique_ptr<SceneDynamicsWorld> dyn;
     Filter filter;
     btEmptyShape emptyShape;
 
@@ -335,6 +337,9 @@ struct PhysicsScene::Impl {
     void PrepareJoints();
 
     void ProjectJoints();
+
+    // Whether ProjectJoints puts the joint's own body in place (and writes it back) this step.
+    bool Projected(JointRec* jr, BodyRec*& own, BodyRec*& conn);
 
     // ------------------------------------------------------------------------ stepping
 

@@ -16,8 +16,8 @@ PhysicsScene::Impl::Impl() {
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dyn = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
-                                                    solver.get(), config.get());
+    dyn = std::make_unique<SceneDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                               config.get());
     dyn->getPairCache()->setOverlapFilterCallback(&filter);
     dyn->setForceUpdateAllAabbs(false);
     dyn->setGravity(btVector3(0, 0, 0));
@@ -517,13 +517,10 @@ void PhysicsScene::Impl::PrepareJoints() {
 void PhysicsScene::Impl::ProjectJoints() {
     for (auto& up : joints) {
         JointRec* jr = up.get();
-        if (!jr->captured || !jr->builtOneWay) continue;
         ConfigurableJoint* j = jr->j;
         BodyRec* own;
         BodyRec* conn;
-        JointBodies(jr, own, conn);
-        if (!own) continue;
-        if (!own->body || own->kinematic) continue;
+        if (!Projected(jr, own, conn)) continue;
         btTransform connT =
             conn && conn->body ? conn->body->getWorldTransform() : btTransform::getIdentity();
         btTransform cur = own->body->getWorldTransform();
@@ -652,7 +649,20 @@ void PhysicsScene::Impl::ApplyBodies(float dt) {
     }
 }
 
+bool PhysicsScene::Impl::Projected(JointRec* jr, BodyRec*& own, BodyRec*& conn) {
+    if (!jr->captured || !jr->builtOneWay) return false;
+    JointBodies(jr, own, conn);
+    return own && own->body && !own->kinematic;
+}
+
 void PhysicsScene::Impl::ReadBack() {
+    // A body that a one-way joint puts in place is written back once, after ProjectJoints
+    // placed it: what it would write now is all written again there.
+    for (auto& up : joints) {
+        BodyRec* own;
+        BodyRec* conn;
+        if (Projected(up.get(), own, conn)) own->projectedStep = steps;
+    }
     for (auto& up : bodies) {
         BodyRec* b = up.get();
         if (b->kinematic) {
@@ -660,7 +670,7 @@ void PhysicsScene::Impl::ReadBack() {
             b->rb->angularVelocity = FromBt(b->body->getAngularVelocity());
             continue;
         }
-        WriteBack(b);
+        if (b->projectedStep != steps) WriteBack(b);
     }
 }
 

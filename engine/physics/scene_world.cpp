@@ -1,0 +1,43 @@
+#include "engine/physics/scene_world.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+namespace engine {
+
+bool SceneDynamicsWorld::BoxCurrent(const btCollisionObject* o) const {
+    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    if (!proxy) return false;
+    // The box as Bullet makes it for an object that is not swept: its shape's box at its pose,
+    // grown by the contact threshold.
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    const btVector3 grow(gContactBreakingThreshold, gContactBreakingThreshold,
+                         gContactBreakingThreshold);
+    lo -= grow;
+    hi += grow;
+    return lo == proxy->m_aabbMin && hi == proxy->m_aabbMax;
+}
+
+void SceneDynamicsWorld::Pass(bool inStep) {
+    // The broadphase is the scene's own tree broadphase: its stage numbers are what this reads.
+    auto* bp = static_cast<btDbvtBroadphase*>(getBroadphase());
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+        if (o->isStaticOrKinematicObject() && BoxCurrent(o)) {
+            const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+            if (!inStep || proxy->stage == bp->m_stageCurrent) continue;
+        }
+        updateSingleAabb(o);
+    }
+}
+
+void SceneDynamicsWorld::updateAabbs() {
+    Pass(true);
+}
+
+void SceneDynamicsWorld::UpdateAabbsAfterStep() {
+    Pass(false);
+}
+
+}  // namespace engine

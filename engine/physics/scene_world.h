@@ -1,0 +1,35 @@
+#pragma once
+// The Bullet world the physics scene steps, with one change: the broadphase boxes of objects
+// that Bullet never moves are not set again when they cannot have changed.
+//
+// Bullet sets the box of every active object in each of its box passes (one inside the step,
+// and the one the scene makes after it so that queries find the bodies where they are). A
+// static or kinematic object only moves when the scene gives it a pose, and the scene sets its
+// box right then; the passes would hand the broadphase the same box again. Such a call changes
+// nothing the broadphase works with but the stage the object was last touched in (an object
+// left alone for two pair searches moves to the broadphase's fixed tree). So: the step's own
+// pass sets the box of such an object only when it differs from the broadphase's or was last
+// set before the previous pair search; the pass after the step only when it differs. Dynamic
+// bodies are set in every pass as before: inside the step their box reaches to where they are
+// predicted to be.
+#include <btBulletDynamicsCommon.h>
+
+namespace engine {
+
+class SceneDynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    // The pass inside the step.
+    void updateAabbs() override;
+
+    // The pass after the step.
+    void UpdateAabbsAfterStep();
+
+private:
+    // Whether the broadphase already holds the box Bullet would give `o` now.
+    bool BoxCurrent(const btCollisionObject* o) const;
+    void Pass(bool inStep);
+};
+
+}  // namespace engine

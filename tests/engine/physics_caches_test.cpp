@@ -1,0 +1,259 @@
+// What the physics scene keeps between steps and must give up when things change: broadphase
+// boxes of objects Bullet never moves, the body a collider is attached to, and the write-back
+// that a one-way joint takes over.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_scene.h"
+
+namespace engine {
+namespace {
+
+constexpr float kStep = 0.02f;
+
+class Events : public Component {
+    ENGINE_COMPONENT(Events)
+public:
+    std::vector<std::string>* out = nullptr;
+    void OnTriggerEnter(Collider& o) override { Add("enter", o); }
+    void OnTriggerStay(Collider& o) override { Add("stay", o); }
+    void OnTriggerExit(Collider& o) override { Add("exit", o); }
+
+private:
+    void Add(const char* kind, Collider& o) {
+        if (out) out->push_back(std::string(kind) + ":" + o.gameObject()->name());
+    }
+};
+
+// How a trigger that Bullet does not move itself is carried to a new place.
+enum class Carry {
+    KinematicBodyTeleported,  // its body's transform is set
+    KinematicBodyMoved,       // its body moves by MovePosition
+    DynamicBodyTeleported,    // a dynamic body (no gravity) is set elsewhere
+    OwnLocalPosition,         // the trigger's own object moves under its body
+    StaticTrigger,            // no body at all: the trigger's transform is set
+};
+
+struct CarryCase {
+    const char* name;
+    Carry carry;
+};
+
+class MovedTrigger : public ::testing::TestWithParam<CarryCase> {
+protected:
+    World w;
+    std::vector<std::string> events;
+    GameObject* carrier = nullptr;
+    GameObject* trigger = nullptr;
+    Rigidbody* body = nullptr;
+
+    void SetUp() override {
+        // A still dynamic box at x = 10 to be found, and the trigger far from it at x = 0.
+        GameObject* target = w.CreateObject("target");
+        target->transform()->set_position({10, 0, 0});
+        target->AddComponent<BoxCollider>();
+        auto* rb = target->AddComponent<Rigidbody>();
+        rb->useGravity = false;
+        target->AddComponent<Events>()->out = &events;
+
+        const Carry c = GetParam().carry;
+        if (c == Carry::StaticTrigger) {
+            trigger = w.CreateObject("trigger");
+            carrier = trigger;
+        } else {
+            carrier = w.CreateObject("carrier");
+            body = carrier->AddComponent<Rigidbody>();
+            body->isKinematic = c != Carry::DynamicBodyTeleported;
+            body->useGravity = false;
+            trigger = w.CreateObject("trigger", carrier->transform());
+            trigger->transform()->set_localPosition({0, 0, 0});
+        }
+        auto* box = trigger->AddComponent<BoxCollider>();
+        box->size = {2, 2, 2};
+        box->isTrigger = true;
+        trigger->AddComponent<Events>()->out = &events;
+    }
+
+    void PlaceTriggerAt(float x) {
+        switch (GetParam().carry) {
+            case Carry::KinematicBodyTeleported:
+            case Carry::DynamicBodyTeleported:
+            case Carry::StaticTrigger:
+                carrier->transform()->set_position({x, 0, 0});
+                break;
+            case Carry::KinematicBodyMoved:
+                body->MovePosition({x, 0, 0});
+                break;
+            case Carry::OwnLocalPosition:
+                trigger->transform()->set_localPosition({x, 0, 0});
+                break;
+        }
+    }
+
+    // Where a ray down through y = 5 first meets a trigger at `x`, or nothing.
+    bool TriggerHitAt(float x) {
+        RaycastHit hit;
+        if (!Physics::Raycast(w, {x, 5, 0}, {0, -1, 0}, hit, 10.0f, Physics::DefaultRaycastLayers,
+                              QueryTriggerInteraction::Collide))
+            return false;
+        return hit.collider->gameObject() == trigger && std::abs(hit.point.y - 1.0f) < 1e-4f;
+    }
+
+    int Count(const std::string& e) const {
+        int n = 0;
+        for (auto& s : events)
+            n += s == e;
+        return n;
+    }
+};
+
+TEST_P(MovedTrigger, IsFoundAtItsNewPlaceInTheStepItMoves) {
+    // Several steps at rest first: its box is left alone while it stays where it is.
+    for (int i = 0; i < 5; ++i)
+        w.Step(kStep);
+    ASSERT_TRUE(TriggerHitAt(0));
+    ASSERT_TRUE(events.empty());
+
+    PlaceTriggerAt(10);
+    w.Step(kStep);
+    EXPECT_EQ(Count("enter:trigger"), 1) << "the body hears of the trigger in the same step";
+    EXPECT_EQ(Count("enter:target"), 1);
+    EXPECT_TRUE(TriggerHitAt(10)) << "casts find it where it went";
+    EXPECT_FALSE(TriggerHitAt(0)) << "and no longer where it was";
+
+    // Resting over the body: it stays found, step after step.
+    events.clear();
+    for (int i = 0; i < 6; ++i)
+        w.Step(kStep);
+    EXPECT_EQ(Count("stay:trigger"), 6);
+    EXPECT_EQ(Count("stay:target"), 6);
+    EXPECT_TRUE(TriggerHitAt(10));
+
+    // Back where it came from: the pair ends in that step, casts follow.
+    events.clear();
+    PlaceTriggerAt(0);
+    w.Step(kStep);
+    EXPECT_EQ(Count("exit:trigger"), 1);
+    EXPECT_EQ(Count("exit:target"), 1);
+    EXPECT_TRUE(TriggerHitAt(0));
+    EXPECT_FALSE(TriggerHitAt(10));
+
+    // Moved again after a long rest (long enough for a box left alone to be filed away as
+    // fixed by the broadphase): still met at once.
+    for (int i = 0; i < 10; ++i)
+        w.Step(kStep);
+    events.clear();
+    PlaceTriggerAt(10);
+    w.Step(kStep);
+    EXPECT_EQ(Count("enter:trigger"), 1);
+    EXPECT_TRUE(TriggerHitAt(10));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Carries, MovedTrigger,
+    ::testing::Values(CarryCase{"KinematicTeleport", Carry::KinematicBodyTeleported},
+                      CarryCase{"KinematicMove", Carry::KinematicBodyMoved},
+                      CarryCase{"DynamicTeleport", Carry::DynamicBodyTeleported},
+                      CarryCase{"OwnLocalPosition", Carry::OwnLocalPosition},
+                      CarryCase{"Static", Carry::StaticTrigger}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A kinematic body that a dynamic one drives into, parked or moving: contacts need its box
+// where it is, whether the scene set it this step or several steps ago.
+TEST(BroadphaseBoxes, ParkedKinematicBodyStillStopsABodyDrivenIntoIt) {
+    World w;
+    GameObject* wall = w.CreateObject("wall");
+    wall->transform()->set_position({5, 0, 0});
+    wall->AddComponent<BoxCollider>()->size = {1, 4, 4};
+    wall->AddComponent<Rigidbody>()->isKinematic = true;
+    GameObject* ball = w.CreateObject("ball");
+    ball->AddComponent<SphereCollider>()->radius = 0.5f;
+    auto* rb = ball->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    for (int i = 0; i < 20; ++i)
+        w.Step(kStep);
+    // The wall now jumps next to the ball while the ball starts towards it.
+    wall->transform()->set_position({1.2f, 0, 0});
+    rb->velocity = {3, 0, 0};
+    for (int i = 0; i < 30; ++i)
+        w.Step(kStep);
+    EXPECT_LT(ball->transform()->position().x, 0.75f);
+    EXPECT_LT(rb->velocity.x, 0.5f);
+}
+
+// ---------------------------------------------------------------------------- attached body
+
+TEST(AttachedRigidbody, FollowsEveryChangeOfTheHierarchy) {
+    World w;
+    GameObject* root = w.CreateObject("root");
+    GameObject* mid = w.CreateObject("mid", root->transform());
+    GameObject* leaf = w.CreateObject("leaf", mid->transform());
+    auto* c = leaf->AddComponent<BoxCollider>();
+    GameObject* other = w.CreateObject("other");
+    auto* otherBody = other->AddComponent<Rigidbody>();
+
+    EXPECT_EQ(c->attachedRigidbody(), nullptr);
+    auto* rootBody = root->AddComponent<Rigidbody>();
+    EXPECT_EQ(c->attachedRigidbody(), rootBody) << "a body added above";
+    auto* midBody = mid->AddComponent<Rigidbody>();
+    EXPECT_EQ(c->attachedRigidbody(), midBody) << "a nearer body";
+    midBody->set_enabled(false);
+    EXPECT_EQ(c->attachedRigidbody(), rootBody) << "the nearer one disabled";
+    midBody->set_enabled(true);
+    EXPECT_EQ(c->attachedRigidbody(), midBody) << "enabled again";
+    leaf->transform()->SetParent(other->transform());
+    EXPECT_EQ(c->attachedRigidbody(), otherBody) << "moved under another body";
+    w.Destroy(otherBody);
+    EXPECT_EQ(c->attachedRigidbody(), nullptr) << "its body destroyed";
+    leaf->transform()->SetParent(mid->transform());
+    EXPECT_EQ(c->attachedRigidbody(), midBody);
+    w.DestroyImmediate(midBody);
+    EXPECT_EQ(c->attachedRigidbody(), rootBody) << "destroyed at once";
+    mid->transform()->SetParent(nullptr);
+    EXPECT_EQ(c->attachedRigidbody(), nullptr) << "an ancestor moved away from the body";
+}
+
+// ---------------------------------------------------------------------------- one-way joints
+
+// A mount on a one-way joint is placed by the joint after each step; once the joint is gone
+// (disabled or destroyed), the body's own motion is written back again.
+TEST(OneWayJoint, BodyIsWrittenBackAgainOnceItsJointIsGone) {
+    for (bool destroy : {false, true}) {
+        World w;
+        GameObject* car = w.CreateObject("car");
+        car->AddComponent<BoxCollider>()->size = {2, 1, 4};
+        auto* carBody = car->AddComponent<Rigidbody>();
+        carBody->useGravity = false;
+        carBody->mass = 1000;
+        GameObject* mount = w.CreateObject("mount", car->transform());
+        mount->transform()->set_localPosition({0, 1, 0});
+        auto* mb = mount->AddComponent<Rigidbody>();
+        mb->mass = 1;
+        auto* joint = mount->AddComponent<ConfigurableJoint>();
+        joint->LockAll();
+        joint->connectedBody = carBody;
+        joint->connectedMassScale = 0;
+        for (int i = 0; i < 20; ++i)
+            w.Step(kStep);
+        EXPECT_NEAR(mount->transform()->position().y, 1.0f, 1e-4f) << "held by the joint";
+        EXPECT_NEAR(mb->velocity.y, 0.0f, 1e-4f);
+
+        if (destroy)
+            w.Destroy(joint);
+        else
+            joint->set_enabled(false);
+        for (int i = 0; i < 25; ++i)
+            w.Step(kStep);
+        // Half a second of free fall.
+        EXPECT_LT(mount->transform()->position().y, 0.0f) << (destroy ? "destroyed" : "disabled");
+        EXPECT_LT(mb->velocity.y, -4.0f);
+        EXPECT_NEAR(car->transform()->position().y, 0.0f, 1e-4f) << "the car never felt it";
+    }
+}
+
+}  // namespace
+}  // namespace engine
