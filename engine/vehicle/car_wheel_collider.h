@@ -46,6 +46,10 @@ public:
     void LateUpdate() override;
 
 private:
+    // Poses the model from the local poses between it and this wheel; false (nothing written)
+    // where they share no parent near enough or the shared one's world scale is stretched.
+    bool PoseModelLocally(Transform& model, WheelCollider& w) const;
+
     Ref<CarController> car_;
     float side_ = 1.0f;
     float baseSideStiffness_ = -1.0f;

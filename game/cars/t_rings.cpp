@@ -7,6 +7,7 @@
 
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
+#include "engine/vehicle/local_pose.h"
 #include "game/cars/fitment_limits.h"
 #include "game/cars/platform.h"
 #include "game/cars/wheels_tunings.h"
@@ -766,7 +767,18 @@ void T_Rings::Wheel::UpdateVisual() {
         steer = SteerAngleOf(*wc);
     }
     engine::Transform* p = newPivot_->transform();
-    p->set_position(diskInstance_->transform()->position());
+    // The pivot sits where the rim is. The rim hangs below the wheel object, which shares a
+    // parent with the pivot's own parent (the wheel collider): composing the local poses in
+    // between gives the same place as the world poses would, without working out the whole
+    // chain from the car's root down to the rim (stale each frame once the car moved).
+    const engine::Transform* rim = diskInstance_->transform();
+    const engine::Transform* parent = p->parent();
+    const engine::Transform* shared = parent ? parent->parent() : nullptr;
+    Vector3 at = rim->localPosition();
+    if (shared && engine::local_pose::IntoAncestorSpace(rim->parent(), shared, at))
+        p->set_localPosition(engine::local_pose::IntoOwnSpace(parent, at));
+    else
+        p->set_position(rim->position());
     // The angles change only with the alignment and the steering: while they and the pivot's
     // rotation stay as last written, writing again would store the same rotation.
     const std::array<float, 3> angles{caster * side_, steer, -camber * side_};

@@ -1,0 +1,82 @@
+#pragma once
+// Poses of a car's parts from the local values between them. The wheel visuals and caliper
+// pivots are posed every frame after the car moved, when every world pose below the car's root
+// is stale: working from the local poses between two parts of the same car gives the same
+// place, to float rounding, without bringing the whole chain from the root up to date.
+#include <array>
+#include <cstddef>
+
+#include "engine/core/transform.h"
+#include "engine/math/math.h"
+
+namespace engine::local_pose {
+
+// How far up the helpers below look for a shared parent.
+constexpr std::size_t kMaxDepth = 8;
+
+// A point of `t`'s own space in its parent's space.
+inline Vector3 IntoParentSpace(const Transform* t, Vector3 point) {
+    return t->localRotation() * Vector3::Scale(t->localScale(), point) + t->localPosition();
+}
+
+// A point of `t`'s parent's space in `t`'s own space; a zero scale maps to zero, as the
+// transform's own inverse does.
+inline Vector3 IntoOwnSpace(const Transform* t, Vector3 point) {
+    const Vector3 v = Quaternion::Inverse(t->localRotation()) * (point - t->localPosition());
+    const Vector3 s = t->localScale();
+    return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
+}
+
+// Brings `point`, given in the space of `from`, into the space of `space` (an ancestor of
+// `from`). False when `space` is not among `from`'s first kMaxDepth ancestors.
+inline bool IntoAncestorSpace(const Transform* from, const Transform* space, Vector3& point) {
+    std::size_t depth = 0;
+    for (const Transform* t = from; t != space; t = t->parent()) {
+        if (!t || ++depth > kMaxDepth) return false;
+        // A part's own origin (where a rim sits on its tyre) is its local position.
+        const bool origin = point.x == 0.0f && point.y == 0.0f && point.z == 0.0f;
+        point = origin ? t->localPosition() : IntoParentSpace(t, point);
+    }
+    return true;
+}
+
+// The world scale of `t` when it and every transform above it have a uniform, non-zero scale
+// (then its world map is a turn and that scale); otherwise 0.
+inline float UniformWorldScale(const Transform* t) {
+    float s = 1.0f;
+    for (; t; t = t->parent()) {
+        const Vector3 l = t->localScale();
+        if (l.x != l.y || l.y != l.z || l.x == 0.0f) return 0.0f;
+        s *= l.x;
+    }
+    return s;
+}
+
+// The transforms from `a` up to the nearest transform that is also above `b`: `up` holds
+// `a`'s ancestors nearest first and `shared` indexes the shared one in it; `down` holds
+// `b`'s ancestors below the shared one, nearest first. False when there is none within
+// kMaxDepth levels of each.
+struct SharedParent {
+    std::array<const Transform*, kMaxDepth> up{};
+    std::array<const Transform*, kMaxDepth> down{};
+    std::size_t shared = 0;
+    std::size_t downCount = 0;
+};
+inline bool FindSharedParent(const Transform* a, const Transform* b, SharedParent& out) {
+    std::size_t n = 0;
+    for (const Transform* t = a->parent(); t && n < kMaxDepth; t = t->parent())
+        out.up[n++] = t;
+    out.downCount = 0;
+    for (const Transform* t = b->parent(); t; t = t->parent()) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (out.up[i] == t) {
+                out.shared = i;
+                return true;
+            }
+        if (out.downCount == kMaxDepth) return false;
+        out.down[out.downCount++] = t;
+    }
+    return false;
+}
+
+}  // namespace engine::local_pose

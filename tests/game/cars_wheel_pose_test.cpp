@@ -1,0 +1,139 @@
+// The caliper pivot's place, worked out from the local poses between the rim and the wheel
+// collider, against the world poses the player sees, over many wheel states.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "cars_fixture.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/vehicle/car_controller.h"
+#include "engine/vehicle/car_wheel_collider.h"
+
+namespace game {
+namespace {
+
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Transform;
+using engine::Vector3;
+
+// Both sides to float rounding of the larger coordinates.
+void ExpectSamePlace(Vector3 actual, Vector3 expected, const std::string& what) {
+    const float m =
+        std::max({1.0f, std::fabs(expected.x), std::fabs(expected.y), std::fabs(expected.z)});
+    const float tol = 4e-6f * m;
+    EXPECT_NEAR(actual.x, expected.x, tol) << what;
+    EXPECT_NEAR(actual.y, expected.y, tol) << what;
+    EXPECT_NEAR(actual.z, expected.z, tol) << what;
+}
+
+class CarsWheelPose : public testing::CarsFixture {
+protected:
+    T_Rings* Parked() {
+        GameObject* go = world.Instantiate(model);
+        go->GetComponent<engine::Rigidbody>()->isKinematic = true;
+        go->GetComponent<engine::CarController>()->set_enabled(false);
+        auto* car = go->GetComponent<T_Rings>();
+        world.Step();
+        return car;
+    }
+    // Poses every pivot and checks it against the rim's world place.
+    static void ExpectPivotsAtTheRims(T_Rings* car, const std::string& what) {
+        for (size_t i = 0; i < car->wheels.size(); ++i) {
+            T_Rings::Wheel& w = car->wheels[i];
+            w.UpdateVisual();
+            // Where placing the pivot at the rim's world position puts it: its parent's
+            // inverse and back (a flattened parent keeps it in the parent's plane).
+            const Transform* p = w.newPivot()->transform();
+            Vector3 rim = w.diskInstance()->transform()->position();
+            if (p->parent())
+                rim = p->parent()->TransformPoint(p->parent()->InverseTransformPoint(rim));
+            ExpectSamePlace(p->position(), rim, what + " wheel " + std::to_string(i));
+        }
+    }
+    std::mt19937 rng{1234};
+    float U(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
+    Vector3 V(float lo, float hi) { return {U(lo, hi), U(lo, hi), U(lo, hi)}; }
+    Quaternion Q(float range) { return Quaternion::Euler(V(-range, range)); }
+};
+
+TEST_F(CarsWheelPose, PivotIsAtTheRimOverManyWheelStates) {
+    T_Rings* car = Parked();
+    Transform* root = car->transform();
+    for (int round = 0; round < 200; ++round) {
+        const std::string what = "round " + std::to_string(round);
+        // Anywhere in the map, at any heading and tilt.
+        root->set_position(V(-3000, 3000));
+        root->set_rotation(Q(180));
+        if (round % 5 == 0) root->set_localScale(V(0.5f, 2.0f));  // stretched: skewed below
+        if (round % 5 == 1) root->set_localScale(Vector3::one());
+        for (T_Rings::Wheel& w : car->wheels) {
+            auto* pw = w.colliderTransform->GetComponent<engine::CarWheelCollider>();
+            pw->caster = U(-10, 10);
+            pw->camber = U(-8, 8);
+            pw->wheelCollider()->steerAngle = U(-40, 40);
+            // Fitment: the collider and wheel scaled (width apart), mount moved and raised.
+            Transform* col = w.colliderTransform->transform();
+            col->set_localScale({U(0.8f, 1.2f), U(0.8f, 1.3f), U(0.8f, 1.3f)});
+            col->set_localPosition(col->localPosition() + V(-0.01f, 0.01f));
+            if (round % 7 == 3) col->set_localRotation(Q(6));
+            Transform* wheel = w.visual->transform();
+            wheel->set_localScale({U(0.8f, 1.2f), U(0.8f, 1.3f), U(0.8f, 1.3f)});
+            wheel->parent()->set_localPosition(wheel->parent()->localPosition() + V(-0.02f, 0.02f));
+        }
+        // A frame poses the wheels (suspension, rolling, steering) from the new values.
+        world.Step();
+        if (round % 11 == 4) {
+            ASSERT_TRUE(car->SetDisks(round % 3));
+        }
+        if (round % 13 == 6) {
+            ASSERT_TRUE(car->SetTyres(round % 2));
+        }
+        // Rolled and moved by hand since the frame: the pivot follows what is there now.
+        for (T_Rings::Wheel& w : car->wheels)
+            w.visual->transform()->set_localRotation(Q(180));
+        ExpectPivotsAtTheRims(car, what);
+    }
+}
+
+TEST_F(CarsWheelPose, PivotFollowsEachThingBetweenTheRimAndTheCollider) {
+    T_Rings* car = Parked();
+    T_Rings::Wheel& w = car->wheels[1];
+    ExpectPivotsAtTheRims(car, "parked");
+    w.diskInstance()->transform()->set_localPosition({0.03f, -0.02f, 0.01f});
+    ExpectPivotsAtTheRims(car, "rim moved on its tyre");
+    w.tyreInstance()->transform()->set_localRotation(Quaternion::Euler(10, 20, 30));
+    ExpectPivotsAtTheRims(car, "tyre turned");
+    w.tyreInstance()->transform()->set_localScale({2, 1, 1.5f});
+    ExpectPivotsAtTheRims(car, "tyre rescaled");
+    w.visual->transform()->set_localPosition({0.1f, 0.05f, 0});
+    ExpectPivotsAtTheRims(car, "wheel moved");
+    w.visual->transform()->parent()->set_localRotation(Quaternion::Euler(0, 5, 0));
+    ExpectPivotsAtTheRims(car, "mount turned");
+    w.colliderTransform->transform()->set_localScale({0, 1, 1});
+    ExpectPivotsAtTheRims(car, "collider flattened");
+    w.colliderTransform->transform()->set_localScale({1, 1, 1});
+    ASSERT_TRUE(car->SetDisks(2));
+    ExpectPivotsAtTheRims(car, "new rim");
+}
+
+TEST_F(CarsWheelPose, PivotMovedElsewhereStillGoesToTheRim) {
+    T_Rings* car = Parked();
+    car->transform()->set_position({40, 2, -7});
+    GameObject* other = world.CreateObject("Elsewhere");
+    other->transform()->set_position({5, 1, 2});
+    GameObject* inner = world.CreateObject("Inner", other->transform());
+    inner->transform()->set_localPosition({0, 3, 0});
+    // Under the car's root (no shared parent with the rim's chain), under an object outside the
+    // car, and under a root of its own.
+    car->wheels[0].newPivot()->transform()->SetParent(car->transform());
+    car->wheels[1].newPivot()->transform()->SetParent(inner->transform());
+    car->wheels[2].newPivot()->transform()->SetParent(nullptr);
+    ExpectPivotsAtTheRims(car, "moved pivots");
+}
+
+}  // namespace
+}  // namespace game
