@@ -167,6 +167,11 @@ struct PhysicsScene::Impl {
         std::vector<WheelCandidate> candidates;
         Vector3 wheelCom;              // its world centre of mass while its wheels simulate
         long long projectedStep = -1;  // the last step a one-way joint placed it in
+        // A rider is kept out of Bullet's world (see Rides); lockedRide and solvedJoint are
+        // what the joints say of it, gathered at each Prepare.
+        bool rider = false;
+        bool lockedRide = false;
+        bool solvedJoint = false;
     };
 
     struct WheelRec {
@@ -309,6 +314,15 @@ struct PhysicsScene::Impl {
     void RemoveBodyObject(BodyRec* b);
 
     void RebuildBody(BodyRec* b);
+
+    // A body with no solid collider whose only joints are one-way joints locked on every axis
+    // (its own; others may ride on it) is kept out of Bullet's world: after every step its
+    // joint puts it in place and gives it its velocities, whatever Bullet made of it, and
+    // nothing can meet it. In Bullet it only cost its box updates and its share of the solver.
+    static bool Rides(const BodyRec* b);
+
+    // What the joints say of each body for Rides.
+    void GatherRides();
 
     btVector3 Inertia(const BodyRec* b, float mass) const;
 

@@ -27,7 +27,7 @@ PhysicsScene::Impl::~Impl() {
     for (auto& j : joints)
         if (j->constraint) dyn->removeConstraint(j->constraint.get());
     for (auto& b : bodies)
-        if (b->body) dyn->removeRigidBody(b->body.get());
+        if (b->body && !b->rider) dyn->removeRigidBody(b->body.get());
     for (auto& c : cols)
         if (c->obj) dyn->removeCollisionObject(c->obj.get());
     joints.clear();
@@ -201,7 +201,7 @@ void PhysicsScene::Impl::DetachJoints(const BodyRec* b) {
 void PhysicsScene::Impl::RemoveBodyObject(BodyRec* b) {
     if (!b->body) return;
     DetachJoints(b);
-    dyn->removeRigidBody(b->body.get());
+    if (!b->rider) dyn->removeRigidBody(b->body.get());
     b->body.reset();
     if (b->compound) deadCompounds.push_back(std::move(b->compound));
 }
@@ -269,8 +269,31 @@ void PhysicsScene::Impl::RebuildBody(BodyRec* b) {
     b->lastPos = b->go->transform()->position();
     b->lastRot = b->go->transform()->rotation();
     b->posed = true;
-    dyn->addRigidBody(body);
+    b->rider = Rides(b);
+    if (!b->rider) dyn->addRigidBody(body);
     b->dirty = false;
+}
+
+bool PhysicsScene::Impl::Rides(const BodyRec* b) {
+    return b->lockedRide && !b->solvedJoint && !b->rb->isKinematic && b->children.empty();
+}
+
+void PhysicsScene::Impl::GatherRides() {
+    for (auto& b : bodies)
+        b->lockedRide = b->solvedJoint = false;
+    for (auto& up : joints) {
+        JointRec* jr = up.get();
+        BodyRec* own;
+        BodyRec* conn;
+        JointBodies(jr, own, conn);
+        if (!own) continue;
+        if (jr->j->connectedMassScale <= 0.0f) {
+            if (jr->j->allLocked()) own->lockedRide = true;
+        } else {
+            own->solvedJoint = true;
+            if (conn) conn->solvedJoint = true;
+        }
+    }
 }
 
 btVector3 PhysicsScene::Impl::Inertia(const BodyRec* b, float mass) const {
@@ -365,11 +388,13 @@ void PhysicsScene::Impl::Prepare() {
                 r->body->dirty = true;
         }
     }
-    // Bodies: kind, mass and centre of mass changes, then rebuilds.
+    // Bodies: kind, mass, centre of mass and riding changes, then rebuilds.
+    GatherRides();
     for (auto& up : bodies) {
         BodyRec* b = up.get();
         Rigidbody* rb = b->rb;
-        if (!b->body || rb->isKinematic != b->kinematic || rb->comVersion() != b->comVersion)
+        if (!b->body || rb->isKinematic != b->kinematic || rb->comVersion() != b->comVersion ||
+            b->rider != Rides(b))
             b->dirty = true;
         if (b->dirty) RebuildBody(b);
     }
@@ -404,7 +429,7 @@ void PhysicsScene::Impl::Prepare() {
         btTransform tr = MakeBt(p + q * b->com, q);
         b->body->setWorldTransform(tr);
         if (!(b->kinematic && move)) b->body->setInterpolationWorldTransform(tr);
-        dyn->updateSingleAabb(b->body.get());
+        if (!b->rider) dyn->updateSingleAabb(b->body.get());
         b->lastPos = p;
         b->lastRot = q;
         b->posed = true;

@@ -255,5 +255,117 @@ TEST(OneWayJoint, BodyIsWrittenBackAgainOnceItsJointIsGone) {
     }
 }
 
+// A mount riding on a one-way joint locked on every axis is placed by its joint alone; once
+// something needs it to move or be met on its own, it is simulated again, in that step.
+enum class Change {
+    None,             // still riding: follows the car exactly
+    JointDisabled,    // falls
+    JointDestroyed,   // falls
+    AxisFreed,        // y free: falls along y, x and z stay locked to the car
+    ColliderAdded,    // a solid collider: casts meet it
+    TwoWayJointOnIt,  // a hanging body solved against it stays up
+};
+
+struct ChangeCase {
+    const char* name;
+    Change change;
+};
+
+class RidingMount : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(RidingMount, IsSimulatedAgainWhenItMustMoveOrBeMet) {
+    const Change change = GetParam().change;
+    World w;
+    GameObject* car = w.CreateObject("car");
+    car->AddComponent<BoxCollider>()->size = {2, 1, 4};
+    auto* carBody = car->AddComponent<Rigidbody>();
+    carBody->useGravity = false;
+    carBody->mass = 1000;
+    carBody->velocity = {0, 0, 2};
+    GameObject* mount = w.CreateObject("mount", car->transform());
+    mount->transform()->set_localPosition({0, 1, 0});
+    auto* mb = mount->AddComponent<Rigidbody>();
+    mb->mass = 1;
+    auto* joint = mount->AddComponent<ConfigurableJoint>();
+    joint->LockAll();
+    joint->connectedBody = carBody;
+    joint->connectedMassScale = 0;
+    GameObject* hanging = nullptr;
+    for (int i = 0; i < 10; ++i)
+        w.Step(kStep);
+    ASSERT_NEAR(mount->transform()->position().y, 1.0f, 1e-4f);
+
+    switch (change) {
+        case Change::None:
+            break;
+        case Change::JointDisabled:
+            joint->set_enabled(false);
+            break;
+        case Change::JointDestroyed:
+            w.Destroy(joint);
+            break;
+        case Change::AxisFreed:
+            joint->yMotion = ConfigurableJointMotion::Free;
+            break;
+        case Change::ColliderAdded:
+            mount->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+            break;
+        case Change::TwoWayJointOnIt: {
+            hanging = w.CreateObject("hanging");
+            hanging->transform()->set_position(mount->transform()->position() + Vector3{3, 0, 0});
+            hanging->AddComponent<SphereCollider>()->radius = 0.2f;
+            hanging->AddComponent<Rigidbody>()->mass = 0.01f;
+            auto* j2 = hanging->AddComponent<ConfigurableJoint>();
+            j2->LockAll();
+            j2->connectedBody = mb;
+            break;
+        }
+    }
+    for (int i = 0; i < 25; ++i)
+        w.Step(kStep);
+    const Vector3 rel = car->transform()->InverseTransformPoint(mount->transform()->position());
+    const bool falls = change == Change::JointDisabled || change == Change::JointDestroyed;
+    if (falls) {
+        EXPECT_LT(rel.y, 0.0f) << "half a second of free fall";
+        EXPECT_LT(mb->velocity.y, -4.0f);
+    } else if (change == Change::AxisFreed) {
+        // Gravity pulls it along its free axis in each step; the joint then hands it the car's
+        // velocity again, so it sinks slowly.
+        EXPECT_LT(rel.y, 0.95f);
+        EXPECT_GT(rel.y, 0.85f);
+    } else {
+        EXPECT_NEAR(rel.y, 1.0f, 1e-3f);
+    }
+    if (!falls) {
+        EXPECT_NEAR(rel.x, 0.0f, 1e-3f);
+        EXPECT_NEAR(rel.z, 0.0f, 1e-3f);
+        EXPECT_NEAR(mb->velocity.z, 2.0f, 1e-3f) << "carried along by the car";
+        // A ray down onto the mount from just above it: only a collider of its own is met.
+        RaycastHit hit;
+        const Vector3 above = mount->transform()->position() + Vector3{0, 1, 0};
+        const bool met = Physics::Raycast(w, above, {0, -1, 0}, hit, 0.9f);
+        EXPECT_EQ(met, change == Change::ColliderAdded);
+        if (met) {
+            EXPECT_EQ(hit.collider->gameObject(), mount);
+            EXPECT_NEAR(hit.distance, 0.75f, 1e-3f);
+        }
+    }
+    EXPECT_NEAR(carBody->velocity.z, 2.0f, 1e-3f) << "the car never feels a one-way joint";
+    if (hanging) {
+        const Vector3 d = hanging->transform()->position() - mount->transform()->position();
+        EXPECT_NEAR(d.y, 0.0f, 0.05f) << "held up by the mount";
+        EXPECT_NEAR(d.x, 3.0f, 0.05f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, RidingMount,
+                         ::testing::Values(ChangeCase{"None", Change::None},
+                                           ChangeCase{"JointDisabled", Change::JointDisabled},
+                                           ChangeCase{"JointDestroyed", Change::JointDestroyed},
+                                           ChangeCase{"AxisFreed", Change::AxisFreed},
+                                           ChangeCase{"ColliderAdded", Change::ColliderAdded},
+                                           ChangeCase{"TwoWayJointOnIt", Change::TwoWayJointOnIt}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace engine
