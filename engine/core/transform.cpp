@@ -117,6 +117,16 @@ Vector3 Unscale(Vector3 v, Vector3 s) {
     return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
 }
 
+// The same scale on every axis, neither zero nor NaN: s.x == s.y && s.y == s.z && s.x != 0 on
+// the bits (equal floats other than zeros and NaN have equal bits), without the float compares'
+// extra branches for NaN.
+bool Uniform(Vector3 s) {
+    const std::uint32_t x = std::bit_cast<std::uint32_t>(s.x);
+    const std::uint32_t y = std::bit_cast<std::uint32_t>(s.y);
+    const std::uint32_t z = std::bit_cast<std::uint32_t>(s.z);
+    return x == y && y == z && (x & 0x7fffffffu) - 1u < 0x7f800000u;
+}
+
 bool IsIdentity(Quaternion q) {
     constexpr Quaternion kIdentity = Quaternion::identity();
     return std::memcmp(&q, &kIdentity, sizeof q) == 0;
@@ -162,7 +172,7 @@ void Transform::UpdatePose() const {
             matrixDirty_ = true;
         }
         pose_.position = m * Vector3::Scale(s, localPosition_) + p.position;
-        if (!p.skewed && s.x == s.y && s.y == s.z && s.x != 0) {
+        if (!p.skewed && Uniform(s)) {
             // A uniform scale turns with the child: it only grows the child's own scale.
             pose_.skewed = false;
             pose_.scale = localScale_ * s.x;
@@ -299,7 +309,8 @@ Quaternion TurnAboutOwnAxis(Quaternion l, int axis, float halfAngle) {
 }
 }  // namespace
 
-void Transform::Rotate(Vector3 eulers, Space space) {
+void Transform::RotateBy(float x, float y, float z, Space space) {
+    const Vector3 eulers{x, y, z};
     const bool x0 = eulers.x == 0.0f, y0 = eulers.y == 0.0f, z0 = eulers.z == 0.0f;
     if (x0 && y0 && z0) return;
     // A spin about one of the object's own axes is what most per-frame turns are.
@@ -335,7 +346,8 @@ void Transform::RotateAround(Vector3 point, Vector3 axis, float angle) {
     set_rotation(q * rotation());
 }
 
-void Transform::Translate(Vector3 v, Space space) {
+void Transform::TranslateBy(float x, float y, float z, Space space) {
+    const Vector3 v{x, y, z};
     if (!parent_) {
         // A root's world pose is its local one: no pose to bring up to date first (the same
         // values as the general path below).

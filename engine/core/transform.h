@@ -85,14 +85,21 @@ public:
     void LookAt(const Transform* target, Vector3 worldUp = Vector3::up()) {
         if (target) LookAt(target->position(), worldUp);
     }
-    void Rotate(Vector3 eulers, Space space = Space::Self);
+    // Inline, handing the components on one by one: per-frame code makes the vector from
+    // scalars right at the call, and packing it into a register pair for the call (and out of
+    // it again inside) waits on memory each time.
+    void Rotate(Vector3 eulers, Space space = Space::Self) {
+        RotateBy(eulers.x, eulers.y, eulers.z, space);
+    }
     void Rotate(Vector3 axis, float angle, Space space = Space::Self);
     void RotateAround(Vector3 point, Vector3 axis, float angle);
-    void Translate(Vector3 v, Space space = Space::Self);
+    void Translate(Vector3 v, Space space = Space::Self) { TranslateBy(v.x, v.y, v.z, space); }
 
 private:
     friend class World;
     friend class GameObject;
+    void RotateBy(float x, float y, float z, Space space);
+    void TranslateBy(float x, float y, float z, Space space);
     void AttachChild(Transform* child, int index);
     void DetachChild(Transform* child);
     // A copy's local pose, exactly as the original holds it.
@@ -156,10 +163,10 @@ private:
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
     mutable bool dirty_ = true;
     mutable bool matrixDirty_ = true;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
     mutable WorldPose pose_;
     mutable Matrix3 rotationMatrix_;
     mutable std::unique_ptr<Skew> skew_;

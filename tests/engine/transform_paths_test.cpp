@@ -126,6 +126,7 @@ void Read(const Transform* t, Reads how) {
 
 const float kNegZero = -0.0f;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
 
 struct Level {
     Vector3 position;
@@ -167,6 +168,18 @@ const std::vector<std::pair<const char*, std::vector<Level>>> kChains = {
       {{0, 1, 0}, Quaternion(kNegZero, 0.6f, 0, 0.8f), {1, 1, 1}},
       {{1, 0, 0}, kId, {1, 1, 1}},
       {{0, 0, 1}, kId, {1, 1, 1}}}},
+    {"scales of zero, infinity and NaN",
+     {{{0, 1, 0}, kId, {0, 0, 0}},
+      {{1, 0, 0}, kId, {1, 1, 1}},
+      {{0, 0, 1}, kId, {kNegZero, kNegZero, kNegZero}},
+      {{0, 1, 0}, kId, {1, 1, 1}}}},
+    {"an infinite and a NaN scale",
+     {{{0, 1, 0}, kId, {kInf, kInf, kInf}},
+      {{1, 0, 0}, kId, {1, 1, 1}},
+      {{0, 0, 1}, kId, {kNaN, kNaN, kNaN}},
+      {{0, 1, 0}, kId, {1, 1, 1}}}},
+    {"a long chain",
+     std::vector<Level>(24, Level{{0.1f, 0.2f, 0.3f}, Quaternion::Euler(3, 7, 2), {1, 1, 1}})},
     {"a turn of half a revolution",
      {{{0, 0, 0}, Quaternion(0, 1, 0, 0), {1, 1, 1}},
       {{1, 0, 0}, kId, {1, 1, 1}},
