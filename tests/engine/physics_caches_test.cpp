@@ -219,24 +219,40 @@ TEST(AttachedRigidbody, FollowsEveryChangeOfTheHierarchy) {
 
 // ---------------------------------------------------------------------------- one-way joints
 
+// A floating car with a 1 kg mount a metre above it, held by a one-way joint locked on every
+// axis (as a cockpit camera's mount rides on a car's body).
+struct MountedCar {
+    explicit MountedCar(World& w) {
+        car = w.CreateObject("car");
+        car->AddComponent<BoxCollider>()->size = {2, 1, 4};
+        carBody = car->AddComponent<Rigidbody>();
+        carBody->useGravity = false;
+        carBody->mass = 1000;
+        mount = w.CreateObject("mount", car->transform());
+        mount->transform()->set_localPosition({0, 1, 0});
+        mountBody = mount->AddComponent<Rigidbody>();
+        mountBody->mass = 1;
+        joint = mount->AddComponent<ConfigurableJoint>();
+        joint->LockAll();
+        joint->connectedBody = carBody;
+        joint->connectedMassScale = 0;
+    }
+    GameObject* car = nullptr;
+    Rigidbody* carBody = nullptr;
+    GameObject* mount = nullptr;
+    Rigidbody* mountBody = nullptr;
+    ConfigurableJoint* joint = nullptr;
+};
+
 // A mount on a one-way joint is placed by the joint after each step; once the joint is gone
 // (disabled or destroyed), the body's own motion is written back again.
 TEST(OneWayJoint, BodyIsWrittenBackAgainOnceItsJointIsGone) {
     for (bool destroy : {false, true}) {
         World w;
-        GameObject* car = w.CreateObject("car");
-        car->AddComponent<BoxCollider>()->size = {2, 1, 4};
-        auto* carBody = car->AddComponent<Rigidbody>();
-        carBody->useGravity = false;
-        carBody->mass = 1000;
-        GameObject* mount = w.CreateObject("mount", car->transform());
-        mount->transform()->set_localPosition({0, 1, 0});
-        auto* mb = mount->AddComponent<Rigidbody>();
-        mb->mass = 1;
-        auto* joint = mount->AddComponent<ConfigurableJoint>();
-        joint->LockAll();
-        joint->connectedBody = carBody;
-        joint->connectedMassScale = 0;
+        const MountedCar m(w);
+        GameObject *car = m.car, *mount = m.mount;
+        Rigidbody* mb = m.mountBody;
+        ConfigurableJoint* joint = m.joint;
         for (int i = 0; i < 20; ++i)
             w.Step(kStep);
         EXPECT_NEAR(mount->transform()->position().y, 1.0f, 1e-4f) << "held by the joint";
@@ -276,20 +292,11 @@ class RidingMount : public ::testing::TestWithParam<ChangeCase> {};
 TEST_P(RidingMount, IsSimulatedAgainWhenItMustMoveOrBeMet) {
     const Change change = GetParam().change;
     World w;
-    GameObject* car = w.CreateObject("car");
-    car->AddComponent<BoxCollider>()->size = {2, 1, 4};
-    auto* carBody = car->AddComponent<Rigidbody>();
-    carBody->useGravity = false;
-    carBody->mass = 1000;
-    carBody->velocity = {0, 0, 2};
-    GameObject* mount = w.CreateObject("mount", car->transform());
-    mount->transform()->set_localPosition({0, 1, 0});
-    auto* mb = mount->AddComponent<Rigidbody>();
-    mb->mass = 1;
-    auto* joint = mount->AddComponent<ConfigurableJoint>();
-    joint->LockAll();
-    joint->connectedBody = carBody;
-    joint->connectedMassScale = 0;
+    const MountedCar m(w);
+    m.carBody->velocity = {0, 0, 2};
+    GameObject *car = m.car, *mount = m.mount;
+    Rigidbody* mb = m.mountBody;
+    ConfigurableJoint* joint = m.joint;
     GameObject* hanging = nullptr;
     for (int i = 0; i < 10; ++i)
         w.Step(kStep);
@@ -350,7 +357,7 @@ TEST_P(RidingMount, IsSimulatedAgainWhenItMustMoveOrBeMet) {
             EXPECT_NEAR(hit.distance, 0.75f, 1e-3f);
         }
     }
-    EXPECT_NEAR(carBody->velocity.z, 2.0f, 1e-3f) << "the car never feels a one-way joint";
+    EXPECT_NEAR(m.carBody->velocity.z, 2.0f, 1e-3f) << "the car never feels a one-way joint";
     if (hanging) {
         const Vector3 d = hanging->transform()->position() - mount->transform()->position();
         EXPECT_NEAR(d.y, 0.0f, 0.05f) << "held up by the mount";

@@ -10,25 +10,13 @@
 #include "engine/core/world.h"
 #include "engine/vehicle/car_factory.h"
 #include "engine/vehicle/car_wheel_collider.h"
+#include "tests/engine/expect_pose.h"
 
 namespace engine {
 namespace {
 
-// Both sides to float rounding of the larger coordinates.
-void ExpectSamePlace(Vector3 actual, Vector3 expected, const std::string& what) {
-    const float m =
-        std::max({1.0f, std::fabs(expected.x), std::fabs(expected.y), std::fabs(expected.z)});
-    const float tol = 4e-6f * m;
-    EXPECT_NEAR(actual.x, expected.x, tol) << what;
-    EXPECT_NEAR(actual.y, expected.y, tol) << what;
-    EXPECT_NEAR(actual.z, expected.z, tol) << what;
-}
-
-void ExpectSameTurn(Quaternion actual, Quaternion expected, const std::string& what) {
-    const float dot = actual.x * expected.x + actual.y * expected.y + actual.z * expected.z +
-                      actual.w * expected.w;
-    EXPECT_GT(std::fabs(dot), 1.0f - 2e-6f) << what;
-}
+using testing::ExpectSamePlace;
+using testing::ExpectSameTurn;
 
 // The pose the wheel's world pose puts the model at, written through the world setters.
 void PoseByWorld(CarWheelCollider& pw) {

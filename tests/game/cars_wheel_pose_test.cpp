@@ -11,6 +11,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/car_wheel_collider.h"
+#include "tests/engine/expect_pose.h"
 
 namespace game {
 namespace {
@@ -20,15 +21,7 @@ using engine::Quaternion;
 using engine::Transform;
 using engine::Vector3;
 
-// Both sides to float rounding of the larger coordinates.
-void ExpectSamePlace(Vector3 actual, Vector3 expected, const std::string& what) {
-    const float m =
-        std::max({1.0f, std::fabs(expected.x), std::fabs(expected.y), std::fabs(expected.z)});
-    const float tol = 4e-6f * m;
-    EXPECT_NEAR(actual.x, expected.x, tol) << what;
-    EXPECT_NEAR(actual.y, expected.y, tol) << what;
-    EXPECT_NEAR(actual.z, expected.z, tol) << what;
-}
+using engine::testing::ExpectSamePlace;
 
 class CarsWheelPose : public testing::CarsFixture {
 protected:
