@@ -43,6 +43,10 @@ void Transform::AttachChild(Transform* child, int index) {
 
 void Transform::DetachChild(Transform* child) {
     std::erase(children_, child);
+    if (child->listed_) {
+        std::erase(freshChildren_, child);
+        child->listed_ = false;
+    }
     child->parent_ = nullptr;
     child->Touch();
     child->gameObject()->RefreshActiveInHierarchy();
@@ -152,8 +156,11 @@ Matrix3 UnscaleRows(const Matrix3& m, Vector3 s) {
 
 void Transform::Invalidate() {
     dirty_ = true;
-    for (Transform* c : children_)
+    for (Transform* c : freshChildren_) {
+        c->listed_ = false;
         c->Touch();
+    }
+    freshChildren_.clear();
 }
 
 void Transform::UpdatePose() const {
@@ -182,6 +189,10 @@ void Transform::UpdatePose() const {
             skew_->inverseDirty = true;
             pose_.skewed = true;
             pose_.scale = localScale_;
+        }
+        if (!listed_) {
+            listed_ = true;
+            parent_->freshChildren_.push_back(const_cast<Transform*>(this));
         }
     } else {
         pose_.rotation = localRotation_;

@@ -145,7 +145,10 @@ private:
     // The whole map from the world into this transform's space: A * p + b.
     void InverseAffine(Matrix3& a, Vector3& b) const;
     // Called after any change of the local pose or the parent. A transform whose pose is stale
-    // has only stale ones below it, so marking stops where it finds one.
+    // has only stale ones below it, so marking stops where it finds one. Only the children that
+    // worked their pose out since this one was last marked can be fresh: each puts itself on
+    // its parent's list then, so marking visits those alone (a car body has many parts that
+    // nothing reads while it drives).
     void Touch() {
         if (!dirty_) Invalidate();
     }
@@ -165,8 +168,11 @@ private:
     Vector3 localScale_ = Vector3::one();
     mutable bool dirty_ = true;
     mutable bool matrixDirty_ = true;
+    mutable bool listed_ = false;  // on the parent's freshChildren_
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // The children that may hold a fresh pose: every fresh one is here (a subset of children_).
+    mutable std::vector<Transform*> freshChildren_;
     mutable WorldPose pose_;
     mutable Matrix3 rotationMatrix_;
     mutable std::unique_ptr<Skew> skew_;

@@ -503,9 +503,11 @@ void World::FinalizeDestroy(GameObject* go) {
     if (Transform* p = go->transform()->parent()) p->DetachChild(go->transform());
     for (Transform* t : go->transform()->children()) {
         t->parent_ = nullptr;
+        t->listed_ = false;
         t->Touch();
     }
     go->transform()->children_.clear();
+    go->transform()->freshChildren_.clear();
 }
 
 void World::ProcessDestroyed() {
