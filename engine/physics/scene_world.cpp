@@ -40,4 +40,16 @@ void SceneDynamicsWorld::UpdateAabbsAfterStep() {
     Pass(false);
 }
 
+void SceneDynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0.0f) {
+            btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+            return;
+        }
+    }
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+}
+
 }  // namespace engine

@@ -26,6 +26,13 @@ public:
     // The pass after the step.
     void UpdateAabbsAfterStep();
 
+protected:
+    // Bullet sweeps a body for continuous collision only when its motion threshold is set,
+    // which the scene never does; the pass that looks for such bodies then only resets each
+    // body's hit fraction, and the pose it predicts for each body is thrown away. So that is
+    // all it does here while no body has a threshold.
+    void createPredictiveContacts(btScalar timeStep) override;
+
 private:
     // Whether the broadphase already holds the box Bullet would give `o` now.
     bool BoxCurrent(const btCollisionObject* o) const;

@@ -62,17 +62,25 @@ void CarNicknameLabel::Update() {
     _cam = cam;
     // Drone mode on hides every label; a scene without the drone panel counts as drone mode off.
     CarUiManager* drone = CarUiManager::Instance(world());
+    static const std::string kMainCamera = "MainCamera", kOtherCamera = "GGG";
     bool seen = cam && !(drone && drone->Status()) &&
-                (cam->CompareTag("MainCamera") || cam->CompareTag("GGG"));
+                (cam->CompareTag(kMainCamera) || cam->CompareTag(kOtherCamera));
     if (!seen) {
         label->set_alpha(0.0f);
         return;
     }
     engine::Transform* t = label->transform();
     engine::Vector3 eye = cam->transform()->position();
-    t->LookAt(eye);
-    // LookAt points the label's front at the camera; its readable face is the back.
-    t->Rotate(engine::Vector3{0.0f, 180.0f, 0.0f});
+    // The label's readable face is its back: it looks at the camera and turns half way round
+    // about its own up axis, in one write. With the camera on the label there is no way to
+    // look, and the half turn alone is made.
+    const engine::Vector3 toEye = eye - t->position();
+    if (toEye.sqrMagnitude() < 1e-12f) {
+        t->Rotate(engine::Vector3{0.0f, 180.0f, 0.0f});
+    } else {
+        static const engine::Quaternion kHalfTurn = engine::Quaternion::Euler(0.0f, 180.0f, 0.0f);
+        t->set_rotation(engine::Quaternion::LookRotation(toEye, engine::Vector3::up()) * kHalfTurn);
+    }
     label->set_alpha(
         _textFadeCurve.Evaluate(engine::Vector3::Distance(eye, transform()->position())));
 }

@@ -2,6 +2,7 @@
 // labels over other players' cars with Worlds against an in-process room server.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "chat_fixture.h"
 #include "engine/core/prefs.h"
@@ -204,6 +205,31 @@ TEST_F(CarLabelTest, OtherPlayersCarsShowTheirOwnersNameAndTheOwnCarShowsNothing
     CarNicknameLabel* label = OtherCarLabel(ann);
     engine::Vector3 above = onBob->transform()->position() - label->transform()->position();
     EXPECT_NEAR(above.y, label->height, 1e-3f);
+}
+
+TEST_F(CarLabelTest, ALabelTurnsItsBackToTheCameraWhereverTheCameraIs) {
+    engine::World& ann = Player("ann", "Ann");
+    engine::World& bob = Player("bob", "Bob");
+    ASSERT_TRUE(Host(ann));
+    engine::Camera* cam = OnlyCamera(ann, "MainCamera");
+    ASSERT_TRUE(Join(bob));
+    ASSERT_TRUE(StepUntil([&] { return OtherCarLabel(ann); }));
+    engine::Transform* text = OtherCarLabel(ann)->label()->transform();
+    const engine::Vector3 at = text->position();
+    const engine::Quaternion halfTurn = engine::Quaternion::Euler(0.0f, 180.0f, 0.0f);
+    for (engine::Vector3 off :
+         {engine::Vector3{0, 0, 5}, engine::Vector3{3, 2, -4}, engine::Vector3{-7, 0.5f, 1},
+          engine::Vector3{0.2f, 9, 0.1f}, engine::Vector3{40, -3, 25}}) {
+        cam->transform()->set_position(at + off);
+        StepSeconds(0.05f);
+        // As looking at the camera and then turning half way round about the label's own up.
+        const engine::Vector3 toCam = cam->transform()->position() - text->position();
+        const engine::Quaternion want =
+            engine::Quaternion::LookRotation(toCam, engine::Vector3::up()) * halfTurn;
+        const engine::Quaternion got = text->rotation();
+        const float dot = got.x * want.x + got.y * want.y + got.z * want.z + got.w * want.w;
+        EXPECT_GT(std::fabs(dot), 1.0f - 1e-6f) << off.x << " " << off.y << " " << off.z;
+    }
 }
 
 TEST_F(CarLabelTest, ALabelFadesWithTheCamerasDistanceAndHidesThroughAForeignCamera) {
