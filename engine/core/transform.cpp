@@ -44,8 +44,12 @@ void Transform::AttachChild(Transform* child, int index) {
 void Transform::DetachChild(Transform* child) {
     std::erase(children_, child);
     if (child->listed_) {
-        std::erase(freshChildren_, child);
         child->listed_ = false;
+        for (int i = 0; i < freshCount_; ++i)
+            if (freshChildren_[i] == child) {
+                freshChildren_[i] = freshChildren_[--freshCount_];
+                break;
+            }
     }
     child->parent_ = nullptr;
     child->Touch();
@@ -156,11 +160,22 @@ Matrix3 UnscaleRows(const Matrix3& m, Vector3 s) {
 
 void Transform::Invalidate() {
     dirty_ = true;
-    for (Transform* c : freshChildren_) {
+    if (freshOverflow_) {
+        freshOverflow_ = false;
+        freshCount_ = 0;
+        for (Transform* c : children_) {
+            c->listed_ = false;
+            c->Touch();
+        }
+        return;
+    }
+    const int n = freshCount_;
+    freshCount_ = 0;
+    for (int i = 0; i < n; ++i) {
+        Transform* c = freshChildren_[i];
         c->listed_ = false;
         c->Touch();
     }
-    freshChildren_.clear();
 }
 
 void Transform::UpdatePose() const {
@@ -192,7 +207,11 @@ void Transform::UpdatePose() const {
         }
         if (!listed_) {
             listed_ = true;
-            parent_->freshChildren_.push_back(const_cast<Transform*>(this));
+            Transform& q = *parent_;
+            if (q.freshCount_ < kFreshSlots)
+                q.freshChildren_[q.freshCount_++] = const_cast<Transform*>(this);
+            else
+                q.freshOverflow_ = true;
         }
     } else {
         pose_.rotation = localRotation_;

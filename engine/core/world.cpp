@@ -507,7 +507,8 @@ void World::FinalizeDestroy(GameObject* go) {
         t->Touch();
     }
     go->transform()->children_.clear();
-    go->transform()->freshChildren_.clear();
+    go->transform()->freshCount_ = 0;
+    go->transform()->freshOverflow_ = false;
 }
 
 void World::ProcessDestroyed() {

@@ -414,6 +414,28 @@ TEST(TransformShortcuts, MarkingFollowsEveryChangeOfTheHierarchy) {
              t.w.DestroyImmediate(t.a->gameObject());
              t.a = t.e;
          }},
+        {"a has as many fresh children as it keeps in place, and one leaves",
+         [](Tree& t) {
+             for (int i = 0; i < 4; ++i)
+                 t.w.CreateObject("k" + std::to_string(i), t.a)
+                     ->transform()
+                     ->set_localPosition({0, 0.5f * static_cast<float>(i), 1});
+             t.ReadAll();
+             t.c->SetParent(t.e, false);
+             t.ReadAll();
+             t.b->SetParent(t.e);
+         }},
+        {"a has more fresh children than it keeps in place, and one leaves",
+         [](Tree& t) {
+             for (int i = 0; i < 9; ++i) {
+                 Transform* k = t.w.CreateObject("k" + std::to_string(i), t.a)->transform();
+                 k->set_localPosition({0.5f * static_cast<float>(i), 0, 1});
+             }
+             t.ReadAll();
+             t.b->SetParent(t.e);
+             t.ReadAll();
+             t.a->GetChild(3)->SetParent(nullptr, false);
+         }},
         {"b is copied under a and e",
          [](Tree& t) {
              t.w.Instantiate(t.b->gameObject(), t.a);
