@@ -43,6 +43,14 @@ void Transform::AttachChild(Transform* child, int index) {
 
 void Transform::DetachChild(Transform* child) {
     std::erase(children_, child);
+    if (child->listed_) {
+        child->listed_ = false;
+        for (int i = 0; i < freshCount_; ++i)
+            if (freshChildren_[i] == child) {
+                freshChildren_[i] = freshChildren_[--freshCount_];
+                break;
+            }
+    }
     child->parent_ = nullptr;
     child->Touch();
     child->gameObject()->RefreshActiveInHierarchy();
@@ -152,8 +160,22 @@ Matrix3 UnscaleRows(const Matrix3& m, Vector3 s) {
 
 void Transform::Invalidate() {
     dirty_ = true;
-    for (Transform* c : children_)
+    if (freshOverflow_) {
+        freshOverflow_ = false;
+        freshCount_ = 0;
+        for (Transform* c : children_) {
+            c->listed_ = false;
+            c->Touch();
+        }
+        return;
+    }
+    const int n = freshCount_;
+    freshCount_ = 0;
+    for (int i = 0; i < n; ++i) {
+        Transform* c = freshChildren_[i];
+        c->listed_ = false;
         c->Touch();
+    }
 }
 
 void Transform::UpdatePose() const {
@@ -182,6 +204,14 @@ void Transform::UpdatePose() const {
             skew_->inverseDirty = true;
             pose_.skewed = true;
             pose_.scale = localScale_;
+        }
+        if (!listed_) {
+            listed_ = true;
+            Transform& q = *parent_;
+            if (q.freshCount_ < kFreshSlots)
+                q.freshChildren_[q.freshCount_++] = const_cast<Transform*>(this);
+            else
+                q.freshOverflow_ = true;
         }
     } else {
         pose_.rotation = localRotation_;

@@ -2,6 +2,7 @@
 // Position, rotation and scale in a parent hierarchy. The world pose is kept per transform and
 // computed again, from the parent's, when first read after this transform or one above it
 // changed.
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -145,7 +146,10 @@ private:
     // The whole map from the world into this transform's space: A * p + b.
     void InverseAffine(Matrix3& a, Vector3& b) const;
     // Called after any change of the local pose or the parent. A transform whose pose is stale
-    // has only stale ones below it, so marking stops where it finds one.
+    // has only stale ones below it, so marking stops where it finds one. Only the children that
+    // worked their pose out since this one was last marked can be fresh: each puts itself on
+    // its parent's list then, so marking visits those alone (a car body has many parts that
+    // nothing reads while it drives).
     void Touch() {
         if (!dirty_) Invalidate();
     }
@@ -165,8 +169,16 @@ private:
     Vector3 localScale_ = Vector3::one();
     mutable bool dirty_ = true;
     mutable bool matrixDirty_ = true;
+    mutable bool listed_ = false;  // counted among the parent's fresh children
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // The children that may hold a fresh pose, kept in the transform itself (a list on the heap
+    // would be one more cache line per pose worked out). Every fresh child is in freshChildren_
+    // unless freshOverflow_ says that more than fit did; marking then walks all children.
+    static constexpr int kFreshSlots = 6;
+    mutable std::uint8_t freshCount_ = 0;
+    mutable bool freshOverflow_ = false;
+    mutable Transform* freshChildren_[kFreshSlots];
     mutable WorldPose pose_;
     mutable Matrix3 rotationMatrix_;
     mutable std::unique_ptr<Skew> skew_;

@@ -503,9 +503,12 @@ void World::FinalizeDestroy(GameObject* go) {
     if (Transform* p = go->transform()->parent()) p->DetachChild(go->transform());
     for (Transform* t : go->transform()->children()) {
         t->parent_ = nullptr;
+        t->listed_ = false;
         t->Touch();
     }
     go->transform()->children_.clear();
+    go->transform()->freshCount_ = 0;
+    go->transform()->freshOverflow_ = false;
 }
 
 void World::ProcessDestroyed() {

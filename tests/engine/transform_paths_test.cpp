@@ -346,5 +346,118 @@ TEST(TransformShortcuts, SettingAWorldPositionUndoesEveryScale) {
     }
 }
 
+// Marking a change visits only the children that worked their pose out since; that list has to
+// follow every change of the hierarchy, or a child would keep a pose from before a change above
+// it (or its parent would reach a child that is gone: the sanitizers see that).
+TEST(TransformShortcuts, MarkingFollowsEveryChangeOfTheHierarchy) {
+    struct Tree {
+        World w;
+        Transform* a;  // root, with b and c; b has d
+        Transform* b;
+        Transform* c;
+        Transform* d;
+        Transform* e;  // a second root
+        Tree() {
+            a = w.CreateObject("a")->transform();
+            b = w.CreateObject("b", a)->transform();
+            c = w.CreateObject("c", a)->transform();
+            d = w.CreateObject("d", b)->transform();
+            e = w.CreateObject("e")->transform();
+            a->set_localRotation(Quaternion::Euler(10, 20, 30));
+            b->set_localPosition({1, 0, 0});
+            c->set_localPosition({0, 1, 0});
+            c->set_localRotation(Quaternion::Euler(0, 45, 0));
+            d->set_localPosition({0, 0, 1});
+            e->set_localPosition({5, 5, 5});
+        }
+        void ReadAll() {
+            Read(a, Reads::All);
+            Read(e, Reads::All);
+        }
+        void MoveRoots() {
+            a->set_position({-3, 2, 1});
+            a->set_rotation(Quaternion::Euler(0, 0, 60));
+            e->set_position({9, -9, 0});
+            e->set_rotation(Quaternion::Euler(70, 0, 0));
+        }
+    };
+    const std::vector<std::pair<const char*, std::function<void(Tree&)>>> edits = {
+        {"b moves to e keeping its world pose", [](Tree& t) { t.b->SetParent(t.e); }},
+        {"b moves to e keeping its local pose", [](Tree& t) { t.b->SetParent(t.e, false); }},
+        {"b becomes a root", [](Tree& t) { t.b->SetParent(nullptr); }},
+        {"b leaves and comes back",
+         [](Tree& t) {
+             t.b->SetParent(nullptr);
+             t.ReadAll();
+             t.b->SetParent(t.a, false);
+         }},
+        {"b goes under c, its sibling",
+         [](Tree& t) {
+             t.b->SetParent(t.c);
+             t.ReadAll();
+         }},
+        {"a goes under e", [](Tree& t) { t.a->SetParent(t.e, false); }},
+        {"a lets its children go", [](Tree& t) { t.a->DetachChildren(); }},
+        {"b and c swap places",
+         [](Tree& t) {
+             t.b->SetAsLastSibling();
+             t.ReadAll();
+         }},
+        {"b is destroyed", [](Tree& t) { t.w.DestroyImmediate(t.b->gameObject()); }},
+        {"b is destroyed at the end of the frame",
+         [](Tree& t) {
+             t.w.Destroy(t.b->gameObject());
+             t.w.Step();
+         }},
+        {"a is destroyed, e stays",
+         [](Tree& t) {
+             t.w.DestroyImmediate(t.a->gameObject());
+             t.a = t.e;
+         }},
+        {"a has as many fresh children as it keeps in place, and one leaves",
+         [](Tree& t) {
+             for (int i = 0; i < 4; ++i)
+                 t.w.CreateObject("k" + std::to_string(i), t.a)
+                     ->transform()
+                     ->set_localPosition({0, 0.5f * static_cast<float>(i), 1});
+             t.ReadAll();
+             t.c->SetParent(t.e, false);
+             t.ReadAll();
+             t.b->SetParent(t.e);
+         }},
+        {"a has more fresh children than it keeps in place, and one leaves",
+         [](Tree& t) {
+             for (int i = 0; i < 9; ++i) {
+                 Transform* k = t.w.CreateObject("k" + std::to_string(i), t.a)->transform();
+                 k->set_localPosition({0.5f * static_cast<float>(i), 0, 1});
+             }
+             t.ReadAll();
+             t.b->SetParent(t.e);
+             t.ReadAll();
+             t.a->GetChild(3)->SetParent(nullptr, false);
+         }},
+        {"b is copied under a and e",
+         [](Tree& t) {
+             t.w.Instantiate(t.b->gameObject(), t.a);
+             t.w.Instantiate(t.b->gameObject(), t.e);
+             t.ReadAll();
+         }},
+    };
+    for (const auto& [name, edit] : edits) {
+        Tree t;
+        t.ReadAll();
+        edit(t);
+        for (int round = 0; round < 3; ++round) {
+            t.MoveRoots();
+            if (round > 0) t.ReadAll();  // the first round reads nothing in between
+            const std::string what = std::string(name) + ", round " + std::to_string(round);
+            ExpectFull(t.a, what);
+            ExpectFull(t.e, what);
+            for (GameObject* root : t.w.RootObjects())
+                ExpectFull(root->transform(), what);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine
