@@ -118,12 +118,6 @@ void Transform::DetachChildren() {
 }
 
 namespace {
-// Undoes a scale: a zero scale maps to zero instead of dividing by it. A division by one gives
-// its dividend back to the bit, so the unit scale most parts have skips the three divisions.
-Vector3 Unscale(Vector3 v, Vector3 s) {
-    if (s.x == 1.0f && s.y == 1.0f && s.z == 1.0f) return v;
-    return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
-}
 
 // The same scale on every axis, neither zero nor NaN: s.x == s.y && s.y == s.z && s.x != 0 on
 // the bits (equal floats other than zeros and NaN have equal bits), without the float compares'
@@ -240,11 +234,11 @@ void Transform::InverseAffine(Matrix3& a, Vector3& b) const {
     if (!w.skewed) {
         Matrix3 back = rotationMatrix().Transposed();
         a = UnscaleRows(back, w.scale);
-        b = Unscale(back * -w.position, w.scale);
+        b = Vector3::Unscale(back * -w.position, w.scale);
     } else {
         const Skew& k = skewInverse();
         a = UnscaleRows(k.inverse, localScale_);
-        b = Unscale(k.inverseOffset, localScale_);
+        b = Vector3::Unscale(k.inverseOffset, localScale_);
     }
 }
 
@@ -295,11 +289,13 @@ Vector3 Transform::TransformPoint(Vector3 p) const {
 
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
     if (!parent_)
-        return Unscale(Quaternion::Inverse(localRotation_) * (p - localPosition_), localScale_);
+        return Vector3::Unscale(Quaternion::Inverse(localRotation_) * (p - localPosition_),
+                                localScale_);
     const WorldPose& w = pose();
-    if (!w.skewed) return Unscale(rotationMatrix().TransposedTimes(p - w.position), w.scale);
+    if (!w.skewed)
+        return Vector3::Unscale(rotationMatrix().TransposedTimes(p - w.position), w.scale);
     const Skew& k = skewInverse();
-    return Unscale(k.inverse * p + k.inverseOffset, localScale_);
+    return Vector3::Unscale(k.inverse * p + k.inverseOffset, localScale_);
 }
 
 Vector3 Transform::TransformVector(Vector3 v) const {
@@ -309,10 +305,10 @@ Vector3 Transform::TransformVector(Vector3 v) const {
 }
 
 Vector3 Transform::InverseTransformVector(Vector3 v) const {
-    if (!parent_) return Unscale(Quaternion::Inverse(localRotation_) * v, localScale_);
+    if (!parent_) return Vector3::Unscale(Quaternion::Inverse(localRotation_) * v, localScale_);
     const WorldPose& w = pose();
-    if (!w.skewed) return Unscale(rotationMatrix().TransposedTimes(v), w.scale);
-    return Unscale(skewInverse().inverse * v, localScale_);
+    if (!w.skewed) return Vector3::Unscale(rotationMatrix().TransposedTimes(v), w.scale);
+    return Vector3::Unscale(skewInverse().inverse * v, localScale_);
 }
 
 void Transform::LookAt(Vector3 worldPoint, Vector3 worldUp) {

@@ -81,7 +81,15 @@ struct Vector3 {
     constexpr static Vector3 Cross(Vector3 a, Vector3 b) {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
-    constexpr static Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+    constexpr static Vector3 Scale(Vector3 a, Vector3 b) {
+        return {a.x * b.x, a.y * b.y, a.z * b.z};
+    }
+    // Undoes Scale(v, s): a zero scale maps to zero instead of dividing by it. A division by
+    // one gives its dividend back to the bit, so a unit scale skips the three divisions.
+    constexpr static Vector3 Unscale(Vector3 v, Vector3 s) {
+        if (s.x == 1.0f && s.y == 1.0f && s.z == 1.0f) return v;
+        return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
+    }
     static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
     static Vector3 Lerp(Vector3 a, Vector3 b, float t) {
         return LerpUnclamped(a, b, Mathf::Clamp01(t));

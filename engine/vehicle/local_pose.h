@@ -22,9 +22,8 @@ inline Vector3 IntoParentSpace(const Transform* t, Vector3 point) {
 // A point of `t`'s parent's space in `t`'s own space; a zero scale maps to zero, as the
 // transform's own inverse does.
 inline Vector3 IntoOwnSpace(const Transform* t, Vector3 point) {
-    const Vector3 v = Quaternion::Inverse(t->localRotation()) * (point - t->localPosition());
-    const Vector3 s = t->localScale();
-    return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
+    return Vector3::Unscale(Quaternion::Inverse(t->localRotation()) * (point - t->localPosition()),
+                            t->localScale());
 }
 
 // Brings `point`, given in the space of `from`, into the space of `space` (an ancestor of
