@@ -2,6 +2,7 @@
 // tyre forces.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/physics/physics_scene_impl.h"
 #include "engine/physics/shape_cast.h"
@@ -53,16 +54,14 @@ bool PhysicsScene::Impl::CrossesBox(const RayQuery& q, const btDbvtVolume& volum
     return btRayAabb2(q.from, q.inverse, q.signs, bounds, tmin, 0.0f, q.lambdaMax);
 }
 
-void PhysicsScene::Impl::NarrowPose(const btTransform& tr, Vector3& p, Quaternion& q,
-                                    Quaternion& inv) {
-    q = FromBt(tr.getRotation());
+void PhysicsScene::Impl::NarrowPose(const btTransform& tr, Vector3& p, Matrix3& m) {
+    m = Matrix3::Rotation(FromBt(tr.getRotation()));
     p = FromBt(tr.getOrigin());
-    inv = Quaternion::Inverse(q);
 }
 
-void PhysicsScene::Impl::NarrowTest(const RayQuery& ray, ColRec* c, Vector3 p, Quaternion q,
-                                    Quaternion inv, std::vector<CastHit>& hits) {
-    Vector3 lo = inv * (ray.origin - p), ld = inv * ray.dir;
+bool PhysicsScene::Impl::NarrowTest(const RayQuery& ray, ColRec* c, Vector3 p, const Matrix3& m,
+                                    CastHit& out) {
+    Vector3 lo = m.TransposedTimes(ray.origin - p), ld = m.TransposedTimes(ray.dir);
     shape_cast::Hit h;
     bool ok = false;
     const Vector3& k = c->key.dims;
@@ -81,7 +80,9 @@ void PhysicsScene::Impl::NarrowTest(const RayQuery& ray, ColRec* c, Vector3 p, Q
         case ColliderShape::Wheel:
             break;
     }
-    if (ok) hits.push_back({c, h.t, (q * h.normal).normalized(), p + q * h.point});
+    if (!ok) return false;
+    out = {c, h.t, (m * h.normal).normalized(), p + m * h.point};
+    return true;
 }
 
 bool PhysicsScene::Impl::HitBefore(const CastHit& a, const CastHit& b) {
@@ -105,9 +106,10 @@ const std::vector<PhysicsScene::Impl::CastHit>& PhysicsScene::Impl::Cast(
     auto test = [&](ColRec* c, const btTransform& tr) {
         if (!AcceptCollider(c, mask, triggers)) return;
         Vector3 p;
-        Quaternion q, inv;
-        NarrowPose(tr, p, q, inv);
-        NarrowTest(ray, c, p, q, inv, hits);
+        Matrix3 m;
+        NarrowPose(tr, p, m);
+        CastHit h;
+        if (NarrowTest(ray, c, p, m, h)) hits.push_back(h);
     };
     for (const btCollisionObject* o : castObjects) {
         auto* tag = static_cast<const ObjTag*>(o->getUserPointer());
@@ -199,6 +201,15 @@ PhysicsScene::Impl::WheelRay PhysicsScene::Impl::MakeWheelRay(const WheelCollide
     return r;
 }
 
+void PhysicsScene::Impl::WheelFrame(WheelRec& wr) {
+    // The origin first: mapping it makes the matrix the directions then reuse.
+    wr.origin = wr.w->suspensionOrigin();
+    const Transform* t = wr.w->transform();
+    wr.rot = t->rotation();
+    wr.up = t->TransformDirection(Vector3::up());
+    wr.forward = t->TransformDirection(Vector3::forward());
+}
+
 void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
     b->candidatesStep = wheelPass;
     b->candidates.clear();
@@ -207,9 +218,7 @@ void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
     btVector3 lo, hi;
     for (int idx : b->wheelIndices) {
         WheelRec& wr = wheels[static_cast<size_t>(idx)];
-        wr.rot = wr.w->transform()->rotation();
-        wr.up = wr.rot * Vector3::up();
-        wr.origin = wr.w->suspensionOrigin();
+        WheelFrame(wr);
         WheelRay& r = wheelRays[static_cast<size_t>(idx)];
         r = MakeWheelRay(wr.w, wr.up, wr.origin);
         if (!r.ok) continue;
@@ -258,7 +267,7 @@ void PhysicsScene::Impl::AddWheelCandidates(BodyRec* b, const btDbvtNode* leaf,
         WheelCandidate cand;
         cand.leaf = leaf;
         cand.col = c;
-        NarrowPose(tr, cand.p, cand.q, cand.inv);
+        NarrowPose(tr, cand.p, cand.m);
         b->candidates.push_back(cand);
     };
     ForEachColliderOf(o, tag, add);
@@ -267,13 +276,17 @@ void PhysicsScene::Impl::AddWheelCandidates(BodyRec* b, const btDbvtNode* leaf,
 bool PhysicsScene::Impl::CastWheel(size_t index, const BodyRec* b, RaycastHit* hit) {
     const WheelRay& r = wheelRays[index];
     if (!r.ok) return false;
-    castHits.clear();
+    // The nearest as std::min_element over the hits in candidate order would pick it.
+    CastHit best{}, h{};
+    bool any = false;
     for (const WheelCandidate& cand : b->candidates)
-        if (CrossesBox(r.ray, cand.leaf->volume))
-            NarrowTest(r.ray, cand.col, cand.p, cand.q, cand.inv, castHits);
-    if (castHits.empty()) return false;
-    auto best = std::min_element(castHits.begin(), castHits.end(), HitBefore);
-    *hit = ToRaycastHit(*best, r.ray.origin, r.ray.dir);
+        if (CrossesBox(r.ray, cand.leaf->volume) &&
+            NarrowTest(r.ray, cand.col, cand.p, cand.m, h) && (!any || HitBefore(h, best))) {
+            best = h;
+            any = true;
+        }
+    if (!any) return false;
+    *hit = ToRaycastHit(best, r.ray.origin, r.ray.dir);
     return true;
 }
 
@@ -290,9 +303,7 @@ void PhysicsScene::Impl::SimulateWheels(float dt) {
             if (b->candidatesStep != wheelPass) GatherWheelCandidates(b);
             grounded = CastWheel(i, b, &hit);
         } else {
-            wr.rot = wr.w->transform()->rotation();
-            wr.up = wr.rot * Vector3::up();
-            wr.origin = wr.w->suspensionOrigin();
+            WheelFrame(wr);
             float length = std::max(wr.w->suspensionDistance, 0.0f) + std::max(wr.w->radius, 1e-3f);
             grounded = CastRayFirst(wr.origin, -wr.up, length, Physics::DefaultRaycastLayers, false,
                                     nullptr, &hit);
@@ -301,6 +312,30 @@ void PhysicsScene::Impl::SimulateWheels(float dt) {
         int share = b ? static_cast<int>(b->wheelIndices.size()) : 1;
         SimulateWheel(wr, grounded ? &hit : nullptr, b, share, dt);
     }
+}
+
+namespace {
+
+bool NonZeroFinite(float v) {
+    float a = std::fabs(v);
+    return a > 0.0f && a <= std::numeric_limits<float>::max();
+}
+
+}  // namespace
+
+Vector3 PhysicsScene::Impl::Steered(float deg, Vector3 up, Vector3 forward) {
+    // Quaternion::AngleAxis(deg, up) * forward. Most tyres (every rear one) are not steered:
+    // the sine and cosine of a zero half angle are the angle itself and 1, so the turn is
+    // (up * h, 1) with h = +-0 (the identity for an up of no length). Either gives back a
+    // forward whose components are all finite and non-zero unchanged: each is 1 * v plus
+    // products of signed zeros.
+    float h = deg * Mathf::Deg2Rad * 0.5f;
+    if (h != 0.0f) return Quaternion::AngleAxis(deg, up) * forward;
+    if (NonZeroFinite(forward.x) && NonZeroFinite(forward.y) && NonZeroFinite(forward.z))
+        return forward;
+    Vector3 n = up.normalized();
+    if (n.sqrMagnitude() == 0.0f) return Quaternion::identity() * forward;
+    return Quaternion{n.x * h, n.y * h, n.z * h, 1.0f} * forward;
 }
 
 float PhysicsScene::Impl::CurveGrip(const WheelFrictionCurve& f, float slip) {
@@ -359,7 +394,7 @@ void PhysicsScene::Impl::SimulateWheel(const WheelRec& wr, const RaycastHit* gro
     load = std::max(0.0f, load);
 
     Vector3 n = h.normal;
-    Vector3 fwd = Quaternion::AngleAxis(w->steerAngle, up) * (wr.rot * Vector3::forward());
+    Vector3 fwd = Steered(w->steerAngle, up, wr.forward);
     fwd = (fwd - n * Vector3::Dot(fwd, n)).normalized();
     if (fwd.sqrMagnitude() < 0.5f) fwd = Vector3::Cross(wr.rot * Vector3::right(), n).normalized();
     Vector3 side = Vector3::Cross(n, fwd);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/math/matrix3.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_scene.h"
 #include "engine/physics/scene_world.h"
@@ -116,7 +117,7 @@ struct PhysicsScene::Impl {
         const btDbvtNode* leaf = nullptr;
         ColRec* col = nullptr;
         Vector3 p;
-        Quaternion q, inv;
+        Matrix3 m;
     };
 
     struct ColRec {
@@ -179,7 +180,7 @@ struct PhysicsScene::Impl {
         BodyRec* owner = nullptr;
         // The wheel's pose for this step's cast, found once.
         Quaternion rot;
-        Vector3 up, origin;
+        Vector3 up, forward, origin;
     };
 
     struct JointRec {
@@ -399,8 +400,9 @@ struct PhysicsScene::Impl {
     // the same test it makes at every node of its trees.
     static bool CrossesBox(const RayQuery& q, const btDbvtVolume& volume);
 
-    // A shape's pose as the narrow phase takes it.
-    static void NarrowPose(const btTransform& tr, Vector3& p, Quaternion& q, Quaternion& inv);
+    // A shape's pose as the narrow phase takes it: its rotation's matrix, which turns the same
+    // bits as the rotation (and its transpose as the inverse).
+    static void NarrowPose(const btTransform& tr, Vector3& p, Matrix3& m);
 
     // Calls fn(collider, its world transform) for what a broadphase object stands for: its
     // standalone collider, or each child of a body's compound.
@@ -416,9 +418,9 @@ struct PhysicsScene::Impl {
         }
     }
 
-    // The exact cast against one shape at pose (p, q); adds the hit to `hits`.
-    static void NarrowTest(const RayQuery& ray, ColRec* c, Vector3 p, Quaternion q, Quaternion inv,
-                           std::vector<CastHit>& hits);
+    // The exact cast against one shape at pose (p, m); true with the hit in `out`.
+    static bool NarrowTest(const RayQuery& ray, ColRec* c, Vector3 p, const Matrix3& m,
+                           CastHit& out);
 
     static bool HitBefore(const CastHit& a, const CastHit& b);
 
@@ -488,6 +490,10 @@ struct PhysicsScene::Impl {
     // The suspension cast of a wheel, as its simulation makes it.
     static WheelRay MakeWheelRay(const WheelCollider* w, Vector3 up, Vector3 origin);
 
+    // The wheel's pose for this step: its transform's, the directions turned by the matrix the
+    // transform keeps (the same bits as its rotation gives).
+    static void WheelFrame(WheelRec& wr);
+
     std::vector<WheelRay> wheelRays;  // by wheel index, valid for the body's candidatesStep
 
     void GatherWheelCandidates(BodyRec* b);
@@ -498,6 +504,10 @@ struct PhysicsScene::Impl {
     bool CastWheel(size_t index, const BodyRec* b, RaycastHit* hit);
 
     void SimulateWheels(float dt);
+
+    // The tyre's forward turned by its steering: Quaternion::AngleAxis(deg, up) * forward, to
+    // the bit.
+    static Vector3 Steered(float deg, Vector3 up, Vector3 forward);
 
     static float CurveGrip(const WheelFrictionCurve& f, float slip);
 
