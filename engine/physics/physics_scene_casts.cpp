@@ -1,7 +1,9 @@
 // The scene's queries (rays, sphere casts, overlaps) and its wheels: their suspension casts and
 // tyre forces.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "engine/physics/physics_scene_impl.h"
@@ -27,22 +29,30 @@ bool PhysicsScene::Impl::CastInputsOk(Vector3 origin, Vector3 direction, float m
            maxDistance > 0.0f && direction.sqrMagnitude() > 1e-12f;
 }
 
-PhysicsScene::Impl::RayQuery PhysicsScene::Impl::MakeRay(Vector3 origin, Vector3 dir, float length,
-                                                         float radius) {
-    RayQuery q;
-    q.origin = origin;
+void PhysicsScene::Impl::AimRay(RayQuery& q, Vector3 dir, float radius) {
     q.dir = dir;
-    q.length = length;
     q.radius = radius;
-    q.from = ToBt(origin);
-    q.to = ToBt(origin + dir * length);
     btVector3 rayDir = ToBt(dir);
     for (int i = 0; i < 3; ++i) {
         q.inverse[i] = rayDir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / rayDir[i];
         q.signs[i] = q.inverse[i] < 0.0f;
     }
-    q.lambdaMax = rayDir.dot(q.to - q.from);
     q.grow = btVector3(radius, radius, radius);
+}
+
+void PhysicsScene::Impl::PlaceRay(RayQuery& q, Vector3 origin, float length) {
+    q.origin = origin;
+    q.length = length;
+    q.from = ToBt(origin);
+    q.to = ToBt(origin + q.dir * length);
+    q.lambdaMax = ToBt(q.dir).dot(q.to - q.from);
+}
+
+PhysicsScene::Impl::RayQuery PhysicsScene::Impl::MakeRay(Vector3 origin, Vector3 dir, float length,
+                                                         float radius) {
+    RayQuery q;
+    AimRay(q, dir, radius);
+    PlaceRay(q, origin, length);
     return q;
 }
 
@@ -187,25 +197,51 @@ std::vector<Collider*> PhysicsScene::Impl::Overlap(btCollisionShape& shape, Vect
     return out;
 }
 
-PhysicsScene::Impl::WheelRay PhysicsScene::Impl::MakeWheelRay(const WheelCollider* w, Vector3 up,
-                                                              Vector3 origin) {
+namespace {
+
+bool SameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool SameBits(Vector3 a, Vector3 b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+bool SameBits(Quaternion a, Quaternion b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
+}
+
+}  // namespace
+
+void PhysicsScene::Impl::AimWheel(WheelAim& aim, Vector3 up) {
+    // CastInputsOk's checks of the direction; MakeWheelRay makes the others.
+    aim.up = up;
+    Vector3 direction = -up;
+    aim.ok = direction.IsFinite() && direction.sqrMagnitude() > 1e-12f;
+    if (aim.ok) AimRay(aim.ray, direction.normalized(), 0.0f);
+}
+
+PhysicsScene::Impl::WheelRay PhysicsScene::Impl::MakeWheelRay(const WheelCollider* w,
+                                                              const WheelAim& aim, Vector3 origin) {
     WheelRay r;
     float radius = std::max(w->radius, 1e-3f);
     float travel = std::max(w->suspensionDistance, 0.0f);
     float length = travel + radius;
-    Vector3 direction = -up;
-    if (!CastInputsOk(origin, direction, length)) return r;
+    if (!aim.ok || !origin.IsFinite() || std::isnan(length) || !(length > 0.0f)) return r;
     r.ok = true;
-    r.ray =
-        MakeRay(origin, direction.normalized(), std::min(length, Physics::kMaxQueryDistance), 0.0f);
+    r.ray = aim.ray;
+    PlaceRay(r.ray, origin, std::min(length, Physics::kMaxQueryDistance));
     return r;
 }
 
-void PhysicsScene::Impl::WheelFrame(WheelRec& wr) {
+void PhysicsScene::Impl::WheelFrame(WheelRec& wr, const WheelRec* like) {
     // The origin first: mapping it makes the matrix the directions then reuse.
     wr.origin = wr.w->suspensionOrigin();
     const Transform* t = wr.w->transform();
     wr.rot = t->rotation();
+    if (like && SameBits(like->rot, wr.rot)) {
+        wr.up = like->up;
+        wr.forward = like->forward;
+        return;
+    }
     wr.up = t->TransformDirection(Vector3::up());
     wr.forward = t->TransformDirection(Vector3::forward());
 }
@@ -216,11 +252,15 @@ void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
     b->wheelCom = b->rb->worldCenterOfMass();
     bool any = false;
     btVector3 lo, hi;
+    const WheelRec* like = nullptr;
+    WheelAim aim;
     for (int idx : b->wheelIndices) {
         WheelRec& wr = wheels[static_cast<size_t>(idx)];
-        WheelFrame(wr);
+        WheelFrame(wr, like);
+        if (!like || !SameBits(aim.up, wr.up)) AimWheel(aim, wr.up);
+        like = &wr;
         WheelRay& r = wheelRays[static_cast<size_t>(idx)];
-        r = MakeWheelRay(wr.w, wr.up, wr.origin);
+        r = MakeWheelRay(wr.w, aim, wr.origin);
         if (!r.ok) continue;
         if (!any) {
             lo = hi = r.ray.from;
@@ -303,7 +343,7 @@ void PhysicsScene::Impl::SimulateWheels(float dt) {
             if (b->candidatesStep != wheelPass) GatherWheelCandidates(b);
             grounded = CastWheel(i, b, &hit);
         } else {
-            WheelFrame(wr);
+            WheelFrame(wr, nullptr);
             float length = std::max(wr.w->suspensionDistance, 0.0f) + std::max(wr.w->radius, 1e-3f);
             grounded = CastRayFirst(wr.origin, -wr.up, length, Physics::DefaultRaycastLayers, false,
                                     nullptr, &hit);
@@ -324,6 +364,18 @@ bool NonZeroFinite(float v) {
 }  // namespace
 
 Vector3 PhysicsScene::Impl::Steered(float deg, Vector3 up, Vector3 forward) {
+    SteerMemo& m = steerMemo;
+    if (m.valid && SameBits(m.deg, deg) && SameBits(m.up, up) && SameBits(m.forward, forward))
+        return m.out;
+    m.valid = true;
+    m.deg = deg;
+    m.up = up;
+    m.forward = forward;
+    m.out = Steer(deg, up, forward);
+    return m.out;
+}
+
+Vector3 PhysicsScene::Impl::Steer(float deg, Vector3 up, Vector3 forward) {
     // Quaternion::AngleAxis(deg, up) * forward. Most tyres (every rear one) are not steered:
     // the sine and cosine of a zero half angle are the angle itself and 1, so the turn is
     // (up * h, 1) with h = +-0 (the identity for an up of no length). Either gives back a

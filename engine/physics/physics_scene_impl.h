@@ -395,6 +395,9 @@ struct PhysicsScene::Impl {
     };
 
     static RayQuery MakeRay(Vector3 origin, Vector3 dir, float length, float radius);
+    // MakeRay's two halves: what the direction and radius decide, then where the ray starts.
+    static void AimRay(RayQuery& q, Vector3 dir, float radius);
+    static void PlaceRay(RayQuery& q, Vector3 origin, float length);
 
     // Whether the broadphase box `volume` is one the broadphase's own ray test reports for `q`:
     // the same test it makes at every node of its trees.
@@ -487,12 +490,24 @@ struct PhysicsScene::Impl {
         RayQuery ray;
     };
 
-    // The suspension cast of a wheel, as its simulation makes it.
-    static WheelRay MakeWheelRay(const WheelCollider* w, Vector3 up, Vector3 origin);
+    // The direction's share of a suspension cast (a wheel hangs along its up axis): the same for
+    // every wheel turned alike, as the wheels of a body usually are to the bit, so it is worked
+    // out once for them.
+    struct WheelAim {
+        Vector3 up;
+        bool ok = false;  // a direction a cast accepts
+        RayQuery ray;     // aimed, not placed
+    };
+
+    static void AimWheel(WheelAim& aim, Vector3 up);
+
+    // The suspension cast of a wheel, as its simulation makes it, along `aim`.
+    static WheelRay MakeWheelRay(const WheelCollider* w, const WheelAim& aim, Vector3 origin);
 
     // The wheel's pose for this step: its transform's, the directions turned by the matrix the
-    // transform keeps (the same bits as its rotation gives).
-    static void WheelFrame(WheelRec& wr);
+    // transform keeps (the same bits as its rotation gives). They depend on the rotation alone,
+    // so a wheel turned to the bit as `like` (or null) takes them from it.
+    static void WheelFrame(WheelRec& wr, const WheelRec* like);
 
     std::vector<WheelRay> wheelRays;  // by wheel index, valid for the body's candidatesStep
 
@@ -506,8 +521,16 @@ struct PhysicsScene::Impl {
     void SimulateWheels(float dt);
 
     // The tyre's forward turned by its steering: Quaternion::AngleAxis(deg, up) * forward, to
-    // the bit.
-    static Vector3 Steered(float deg, Vector3 up, Vector3 forward);
+    // the bit. The last turn is kept with what it was made from: steered wheels of a body
+    // often share the angle and the axis.
+    struct SteerMemo {
+        bool valid = false;
+        float deg = 0.0f;
+        Vector3 up, forward, out;
+    };
+    SteerMemo steerMemo;
+    Vector3 Steered(float deg, Vector3 up, Vector3 forward);
+    static Vector3 Steer(float deg, Vector3 up, Vector3 forward);
 
     static float CurveGrip(const WheelFrictionCurve& f, float slip);
 
