@@ -219,17 +219,15 @@ void PhysicsScene::Impl::AimWheel(WheelAim& aim, Vector3 up) {
     if (aim.ok) AimRay(aim.ray, direction.normalized(), 0.0f);
 }
 
-PhysicsScene::Impl::WheelRay PhysicsScene::Impl::MakeWheelRay(const WheelCollider* w,
-                                                              const WheelAim& aim, Vector3 origin) {
-    WheelRay r;
+void PhysicsScene::Impl::MakeWheelRay(const WheelCollider* w, const WheelAim& aim, Vector3 origin,
+                                      WheelRay& r) {
     float radius = std::max(w->radius, 1e-3f);
     float travel = std::max(w->suspensionDistance, 0.0f);
     float length = travel + radius;
-    if (!aim.ok || !origin.IsFinite() || std::isnan(length) || !(length > 0.0f)) return r;
-    r.ok = true;
+    r.ok = aim.ok && origin.IsFinite() && !std::isnan(length) && length > 0.0f;
+    if (!r.ok) return;
     r.ray = aim.ray;
     PlaceRay(r.ray, origin, std::min(length, Physics::kMaxQueryDistance));
-    return r;
 }
 
 void PhysicsScene::Impl::WheelFrame(WheelRec& wr, const WheelRec* like) {
@@ -260,7 +258,7 @@ void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
         if (!like || !SameBits(aim.up, wr.up)) AimWheel(aim, wr.up);
         like = &wr;
         WheelRay& r = wheelRays[static_cast<size_t>(idx)];
-        r = MakeWheelRay(wr.w, aim, wr.origin);
+        MakeWheelRay(wr.w, aim, wr.origin, r);
         if (!r.ok) continue;
         if (!any) {
             lo = hi = r.ray.from;
@@ -280,15 +278,17 @@ void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
     btDbvtVolume box = btDbvtVolume::FromMM(lo - grow, hi + grow);
     for (const btDbvt& set : broadphase->m_sets) {
         if (!set.m_root) continue;
-        nodeStack.clear();
-        nodeStack.push_back(set.m_root);
-        while (!nodeStack.empty()) {
-            const btDbvtNode* node = nodeStack.back();
-            nodeStack.pop_back();
+        // A stack that only grows (kept between walks), filled by index.
+        if (nodeStack.size() < 64) nodeStack.resize(64);
+        size_t depth = 0;
+        nodeStack[depth++] = set.m_root;
+        while (depth > 0) {
+            const btDbvtNode* node = nodeStack[--depth];
             if (!Intersect(node->volume, box)) continue;
             if (node->isinternal()) {
-                nodeStack.push_back(node->childs[0]);
-                nodeStack.push_back(node->childs[1]);
+                if (depth + 2 > nodeStack.size()) nodeStack.resize(nodeStack.size() * 2);
+                nodeStack[depth++] = node->childs[0];
+                nodeStack[depth++] = node->childs[1];
                 continue;
             }
             auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);

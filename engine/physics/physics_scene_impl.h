@@ -502,7 +502,8 @@ struct PhysicsScene::Impl {
     static void AimWheel(WheelAim& aim, Vector3 up);
 
     // The suspension cast of a wheel, as its simulation makes it, along `aim`.
-    static WheelRay MakeWheelRay(const WheelCollider* w, const WheelAim& aim, Vector3 origin);
+    static void MakeWheelRay(const WheelCollider* w, const WheelAim& aim, Vector3 origin,
+                             WheelRay& r);
 
     // The wheel's pose for this step: its transform's, the directions turned by the matrix the
     // transform keeps (the same bits as its rotation gives). They depend on the rotation alone,
