@@ -122,10 +122,19 @@ bool RayBox(Vector3 o, Vector3 d, float maxT, Vector3 h, float r, Hit& hit) {
     return true;
 }
 
+// Box for a sphere; out of line, so that a ray does not pay for the registers it needs.
+[[gnu::noinline]] bool SphereBox(Vector3 o, Vector3 d, float maxT, Vector3 h, float r, Hit& hit);
+
 }  // namespace
 
 bool Box(Vector3 o, Vector3 d, float maxT, Vector3 h, float r, Hit& hit) {
     if (r == 0.0f) return RayBox(o, d, maxT, h, r, hit);
+    return SphereBox(o, d, maxT, h, r, hit);
+}
+
+namespace {
+
+bool SphereBox(Vector3 o, Vector3 d, float maxT, Vector3 h, float r, Hit& hit) {
     // Starting inside (or overlapping, for a sphere) finds nothing.
     if ((o - ClosestOnBox(o, h)).sqrMagnitude() <= r * r &&
         (r > 0.0f || (std::fabs(o.x) <= h.x && std::fabs(o.y) <= h.y && std::fabs(o.z) <= h.z)))
@@ -201,6 +210,8 @@ bool Box(Vector3 o, Vector3 d, float maxT, Vector3 h, float r, Hit& hit) {
     if (hit.normal.sqrMagnitude() < 0.5f) hit.normal = bestN;
     return true;
 }
+
+}  // namespace
 
 bool Sphere(Vector3 o, Vector3 d, float maxT, float radius, float r, Hit& hit) {
     float t;
