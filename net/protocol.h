@@ -441,13 +441,16 @@ struct IndexOf<M, std::variant<T...>> {
     }();
 };
 
+// What Encode reserves up front: most messages (a stream tick, a call, a ping) fit in it.
+inline constexpr size_t kEncodeReserveBytes = 256;
+
 // Encodes one record as the message of its kind (no variant needed).
 template <class M>
 Bytes Encode(const M& m) {
     static_assert(IndexOf<M, ClientMessage>::value < std::variant_size_v<ClientMessage> ||
                       IndexOf<M, ServerMessage>::value < std::variant_size_v<ServerMessage>,
                   "not a message record");
-    Writer w;
+    Writer w(kEncodeReserveBytes);
     if constexpr (IndexOf<M, ClientMessage>::value < std::variant_size_v<ClientMessage>)
         w.U8(static_cast<std::uint8_t>(IndexOf<M, ClientMessage>::value));
     else

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -78,6 +79,13 @@ public:
     }
 
     const Storage& storage() const { return v_; }
+
+    // Replaces the value with a T made in place, with no temporary Value to move from (the
+    // wire reader fills the items of a record this way).
+    template <class T, class... A>
+    T& Emplace(A&&... args) {
+        return v_.template emplace<T>(std::forward<A>(args)...);
+    }
 
     // Exact comparison (bitwise for floats, component-wise for vectors and rotations).
     bool SameAs(const Value& o) const;

@@ -83,74 +83,84 @@ size_t Reader::Count(size_t maxItems, size_t minItemBytes) {
     return n;
 }
 
-Value Reader::Val() {
+void Reader::ReadVal(Value& out) {
     std::uint8_t tag = U8();
-    if (!ok_) return {};
+    if (!ok_) {
+        out.Emplace<std::monostate>();
+        return;
+    }
     switch (static_cast<ValueType>(tag)) {
         case ValueType::Null:
-            return {};
+            out.Emplace<std::monostate>();
+            return;
         case ValueType::Bool: {
             bool b = false;
             (*this)(b);
-            return Value(b);
+            out.Emplace<bool>(b);
+            return;
         }
         case ValueType::Byte:
-            return Value(U8());
+            out.Emplace<std::uint8_t>(U8());
+            return;
         case ValueType::Int:
-            return Value(I32());
+            out.Emplace<std::int32_t>(I32());
+            return;
         case ValueType::Long:
-            return Value(I64());
+            out.Emplace<std::int64_t>(I64());
+            return;
         case ValueType::Float:
-            return Value(F32());
+            out.Emplace<float>(F32());
+            return;
         case ValueType::Double:
-            return Value(F64());
+            out.Emplace<double>(F64());
+            return;
         case ValueType::String:
-            return Value(Str());
+            out.Emplace<std::string>(Str());
+            return;
         case ValueType::Bytes: {
             size_t n = Count(kMaxStringBytes, 1);
-            if (!ok_) return {};
-            Bytes b(in_.begin() + static_cast<std::ptrdiff_t>(pos_),
-                    in_.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
+            if (!ok_) {
+                out.Emplace<std::monostate>();
+                return;
+            }
+            out.Emplace<Bytes>(in_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                               in_.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
             pos_ += n;
-            return Value(std::move(b));
+            return;
         }
-        case ValueType::Vector3: {
-            engine::Vector3 v;
-            (*this)(v);
-            return Value(v);
-        }
-        case ValueType::Quaternion: {
-            engine::Quaternion q;
-            (*this)(q);
-            return Value(q);
-        }
+        case ValueType::Vector3:
+            (*this)(out.Emplace<engine::Vector3>());
+            return;
+        case ValueType::Quaternion:
+            (*this)(out.Emplace<engine::Quaternion>());
+            return;
         case ValueType::FloatArray: {
             size_t n = Count(kMaxArrayItems, 4);
-            FloatArray a;
+            FloatArray& a = out.Emplace<FloatArray>();
             a.reserve(n);
             for (size_t i = 0; i < n && ok_; ++i)
                 a.push_back(F32());
-            return Value(std::move(a));
+            return;
         }
         case ValueType::IntArray: {
             size_t n = Count(kMaxArrayItems, 4);
-            IntArray a;
+            IntArray& a = out.Emplace<IntArray>();
             a.reserve(n);
             for (size_t i = 0; i < n && ok_; ++i)
                 a.push_back(I32());
-            return Value(std::move(a));
+            return;
         }
         case ValueType::StringArray: {
             size_t n = Count(kMaxArrayItems, 4);
-            StringArray a;
+            StringArray& a = out.Emplace<StringArray>();
             a.reserve(n);
             for (size_t i = 0; i < n && ok_; ++i)
                 a.push_back(Str());
-            return Value(std::move(a));
+            return;
         }
     }
     Fail("unknown value tag");
-    return {};
+    out.Emplace<std::monostate>();
 }
 
 Properties Reader::Props() {

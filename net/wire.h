@@ -35,6 +35,11 @@ struct EnumLimit<OwnershipOption> {
 
 class Writer {
 public:
+    Writer() = default;
+    // Room for `capacity` bytes from the start, so that a message of about that size is
+    // written without the buffer growing (and being copied) several times on the way.
+    explicit Writer(size_t capacity) { out_.reserve(capacity); }
+
     Bytes& bytes() { return out_; }
     Bytes Take() { return std::move(out_); }
 
@@ -163,7 +168,13 @@ public:
     std::string Str(size_t maxBytes = kMaxStringBytes);
     // A count of items, each at least `minItemBytes` long, that must fit in what is left.
     size_t Count(size_t maxItems, size_t minItemBytes);
-    Value Val();
+    Value Val() {
+        Value v;
+        ReadVal(v);
+        return v;
+    }
+    // Reads a tagged value into `out` (null when the reader fails).
+    void ReadVal(Value& out);
     Properties Props();
 
     void operator()(bool& v) {
@@ -178,7 +189,7 @@ public:
     void operator()(double& v) { v = F64(); }
     void operator()(float& v) { v = F32(); }
     void operator()(std::string& v) { v = Str(); }
-    void operator()(Value& v) { v = Val(); }
+    void operator()(Value& v) { ReadVal(v); }
     void operator()(Properties& v) { v = Props(); }
     void operator()(engine::Vector3& v) {
         v.x = F32();
