@@ -46,6 +46,63 @@ TEST(Wire, EveryValueKindSurvivesTheRoundTripExactly) {
     }
 }
 
+// A value is read into whatever the slot held before: the old kind and contents must go.
+TEST(Wire, AValueReadInPlaceReplacesWhatTheSlotHeld) {
+    const Args kinds = EveryKind();
+    for (const Value& held : kinds) {
+        for (const Value& sent : kinds) {
+            Writer w;
+            w.Val(sent);
+            Reader r(w.bytes());
+            Value slot = held;
+            r.ReadVal(slot);
+            ASSERT_TRUE(r.ok()) << sent.Describe();
+            EXPECT_TRUE(r.AtEnd()) << sent.Describe();
+            EXPECT_EQ(slot.type(), sent.type()) << held.Describe() << " <- " << sent.Describe();
+            EXPECT_TRUE(slot.SameAs(sent)) << held.Describe() << " <- " << sent.Describe();
+        }
+    }
+}
+
+// A failed read leaves no trace of what the slot held (the message is refused anyway).
+TEST(Wire, AValueThatCannotBeReadDropsWhatTheSlotHeld) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"nothing", {}},
+        {"unknown tag", {200}},
+        {"short float", {static_cast<std::uint8_t>(ValueType::Float), 0, 0}},
+        {"short bytes", {static_cast<std::uint8_t>(ValueType::Bytes), 9, 0, 0, 0, 1}},
+        {"bad bool", {static_cast<std::uint8_t>(ValueType::Bool), 7}},
+    };
+    for (const Case& c : cases) {
+        Reader r(c.bytes);
+        Value slot("was here");
+        r.ReadVal(slot);
+        EXPECT_FALSE(r.ok()) << c.name;
+        EXPECT_FALSE(slot.Is<std::string>()) << c.name;
+    }
+}
+
+// Messages past the buffer Encode reserves grow it and still come out whole.
+TEST(Wire, MessagesLargerThanTheReservedBufferRoundTrip) {
+    for (size_t length :
+         {size_t{0}, proto::kEncodeReserveBytes - 20, proto::kEncodeReserveBytes, size_t{5000}}) {
+        proto::RpcEvent e{3, 1.0, 3001, std::string(length, 'x'), {Value(1.5f)}};
+        Bytes bytes = proto::Encode(e);
+        proto::ServerMessage msg;
+        std::string error;
+        ASSERT_TRUE(proto::Decode(bytes, msg, error)) << error;
+        const auto* back = std::get_if<proto::RpcEvent>(&msg);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->method, e.method);
+        ASSERT_EQ(back->args.size(), 1u);
+        EXPECT_TRUE(back->args[0].SameAs(Value(1.5f)));
+    }
+}
+
 TEST(Wire, RoomOptionsAndPropertiesRoundTrip) {
     proto::CreateRoom c;
     c.name = "Room 7";
