@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -201,13 +202,37 @@ struct PhysicsScene::Impl {
     };
 
     struct PairRec {
-        Ref<Collider> a, b;  // a has the lower instance id
+        std::pair<int, int> key;  // the instance ids of a and b
+        Ref<Collider> a, b;       // a has the lower instance id
         Collider* pa = nullptr;
         Collider* pb = nullptr;
         std::shared_ptr<LifeBlock> la, lb;  // tell whether pa and pb are still in memory
         bool trigger = false;
-        std::vector<physics_detail::ContactData> contacts;
         Vector3 velA, velB;  // body velocities before the step
+        // Its contacts of the step that found it: a range of that step's contact list.
+        size_t contactsBegin = 0, contactsEnd = 0;
+    };
+
+    // What one step gathers and calls, kept per nesting depth of Step (a callback may step
+    // again) so that its buffers serve the next steps.
+    struct StepScratch {
+        struct Point {
+            std::pair<int, int> key;
+            int seq;  // order found, within the same pair
+            ColRec* first;
+            ColRec* second;
+            bool trigger;
+            physics_detail::ContactData contact;
+        };
+        struct Call {
+            int kind;
+            bool previous;  // a pair of the previous step (an exit), else of this one
+            size_t index;
+        };
+        std::vector<Point> points;
+        std::vector<PairRec> found, previous;  // sorted by key
+        std::vector<physics_detail::ContactData> contacts;
+        std::vector<Call> calls, changed, exits;  // changed: exits of pairs that changed kind
     };
 
     // Decides which Bullet objects may meet: the engine's rules for contacts and triggers.
@@ -250,7 +275,9 @@ struct PhysicsScene::Impl {
     std::unordered_map<const GameObject*, BodyRec*> bodyByObject;
     std::vector<WheelRec> wheels;
     std::vector<std::unique_ptr<JointRec>> joints;
-    std::map<std::pair<int, int>, PairRec> pairs;
+    std::vector<PairRec> pairs;  // sorted by key
+    std::deque<StepScratch> stepScratch;
+    size_t stepDepth = 0;
 
     std::vector<std::unique_ptr<btCollisionShape>> deadShapes;
     std::vector<std::unique_ptr<btCollisionObject>> deadObjects;
@@ -507,7 +534,8 @@ struct PhysicsScene::Impl {
 
     // ------------------------------------------------------------------------ callbacks
 
-    void Gather(std::map<std::pair<int, int>, PairRec>& out);
+    // This step's pairs in contact, by key, into s.found and s.contacts.
+    void Gather(StepScratch& s);
 
     float contactOffset = 0.01f;
     Vector3 gravity{0.0f, -9.81f, 0.0f};
