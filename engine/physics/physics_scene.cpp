@@ -164,14 +164,38 @@ void CallOn(GameObject* go, CallKind kind, Collider& other, const LifeBlock& oth
     }
 }
 
+unsigned CallsOf(const GameObject* go) {
+    unsigned calls = 0;
+    for (auto& c : go->components())
+        calls |= c->phases();
+    return calls & kPhysicsCalls;
+}
+
+// Finds the scene's note of which calls a collider's objects take (null when it has none).
+struct CallsLookup {
+    const void* scene = nullptr;
+    CallsSeen* (*find)(const void* scene, const Collider* c) = nullptr;
+};
+
 // Tells one side (`self`) about `other`: its own object and its rigid body's object.
-// `source` says what collision the side is told of (none for a trigger call).
-void Tell(Collider* self, Collider* other, CallKind kind, const CollisionSource* source) {
+// `source` says what collision the side is told of (none for a trigger call). The note that
+// `lookup` finds for self (looked up now: an earlier call may have taken self out of the
+// scene) keeps which calls anybody on the two objects would take.
+void Tell(Collider* self, Collider* other, CallKind kind, const CollisionSource* source,
+          const CallsLookup* lookup = nullptr) {
     if (!IsAlive(self) || !other) return;
-    std::shared_ptr<LifeBlock> otherLife = other->life();
     GameObject* go = self->gameObject();
     Rigidbody* rb = self->attachedRigidbody();
     GameObject* rbGo = rb ? rb->gameObject() : nullptr;
+    if (CallsSeen* seen = lookup ? lookup->find(lookup->scene, self) : nullptr) {
+        const std::uint64_t version = go->world().hierarchyVersion();
+        if (seen->version != version) {
+            seen->calls = CallsOf(go) | (rbGo ? CallsOf(rbGo) : 0u);
+            seen->version = version;
+        }
+        if (!(seen->calls & CallBit(kind))) return;  // nobody there would do anything
+    }
+    std::shared_ptr<LifeBlock> otherLife = other->life();
     Ref<GameObject> rbRef(rbGo);
     TellBuffers buffers;
     TellScratch& scratch = buffers.get();
@@ -183,17 +207,17 @@ void Tell(Collider* self, Collider* other, CallKind kind, const CollisionSource*
 // Tells both sides of a pair, first `a` then `b`, while both are in memory.
 void TellBoth(Collider* a, Collider* b, CallKind kind, const std::shared_ptr<LifeBlock>& la,
               const std::shared_ptr<LifeBlock>& lb, const ContactData* contacts, size_t count,
-              Vector3 velA, Vector3 velB) {
+              Vector3 velA, Vector3 velB, const CallsLookup* lookup = nullptr) {
     auto inMemory = [&la, &lb] { return la && la->object && lb && lb->object; };
     if (!IsCollision(kind)) {
-        if (inMemory()) Tell(a, b, kind, nullptr);
-        if (inMemory()) Tell(b, a, kind, nullptr);
+        if (inMemory()) Tell(a, b, kind, nullptr, lookup);
+        if (inMemory()) Tell(b, a, kind, nullptr, lookup);
         return;
     }
     CollisionSource toA{a, b, true, contacts, count, velA, velB};
-    if (inMemory()) Tell(a, b, kind, &toA);
+    if (inMemory()) Tell(a, b, kind, &toA, lookup);
     CollisionSource toB{b, a, false, contacts, count, velB, velA};
-    if (inMemory()) Tell(b, a, kind, &toB);
+    if (inMemory()) Tell(b, a, kind, &toB, lookup);
 }
 
 }  // namespace
@@ -203,6 +227,7 @@ void TellBoth(Collider* a, Collider* b, CallKind kind, const std::shared_ptr<Lif
 void PhysicsScene::Impl::Gather(StepScratch& s) {
     auto& points = s.points;
     points.clear();
+    s.order.clear();
     int n = dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -222,9 +247,8 @@ void PhysicsScene::Impl::Gather(StepScratch& s) {
             StepScratch::Point p;
             p.first = aFirst ? a : b;
             p.second = aFirst ? b : a;
-            p.key = {p.first->id, p.second->id};
-            p.seq = static_cast<int>(points.size());
             p.trigger = trigger;
+            s.order.push_back({{p.first->id, p.second->id}, static_cast<int>(points.size())});
             if (!trigger) {
                 // Bullet's normal points from body 1 towards body 0.
                 Vector3 nrm = FromBt(pt.m_normalWorldOnB);
@@ -239,15 +263,16 @@ void PhysicsScene::Impl::Gather(StepScratch& s) {
         }
     }
     // By pair, each pair's contacts in the order found.
-    std::sort(points.begin(), points.end(), [](const auto& x, const auto& y) {
+    std::sort(s.order.begin(), s.order.end(), [](const auto& x, const auto& y) {
         return x.key != y.key ? x.key < y.key : x.seq < y.seq;
     });
     s.found.clear();
     s.contacts.clear();
-    for (const auto& p : points) {
-        if (s.found.empty() || s.found.back().key != p.key) {
+    for (const auto& o : s.order) {
+        const StepScratch::Point& p = points[static_cast<size_t>(o.seq)];
+        if (s.found.empty() || s.found.back().key != o.key) {
             PairRec& rec = s.found.emplace_back();
-            rec.key = p.key;
+            rec.key = o.key;
             rec.a = p.first->c;
             rec.b = p.second->c;
             rec.pa = p.first->c;
@@ -493,6 +518,13 @@ void PhysicsScene::Step(float dt) {
     s.calls.insert(s.calls.end(), s.changed.begin(), s.changed.end());
     s.calls.insert(s.calls.end(), s.exits.begin(), s.exits.end());
 
+    CallsLookup lookup;
+    lookup.scene = &im;
+    lookup.find = [](const void* scene, const Collider* c) -> CallsSeen* {
+        const auto& index = static_cast<const Impl*>(scene)->colIndex;
+        auto it = index.find(c);
+        return it == index.end() ? nullptr : &it->second->callsSeen;
+    };
     auto inScene = [&im](const Impl::PairRec& r) {
         auto it = std::lower_bound(
             im.pairs.begin(), im.pairs.end(), r.key,
@@ -505,7 +537,7 @@ void PhysicsScene::Step(float dt) {
             // An exit reaches the sides still alive, as long as neither collider was freed
             // meanwhile (a callback may have destroyed one immediately).
             const Impl::PairRec& r = s.previous[call.index];
-            TellBoth(r.pa, r.pb, kind, r.la, r.lb, nullptr, 0, r.velA, r.velB);
+            TellBoth(r.pa, r.pb, kind, r.la, r.lb, nullptr, 0, r.velA, r.velB, &lookup);
             continue;
         }
         // Enter and stay only while both are still in the scene as they were.
@@ -517,7 +549,7 @@ void PhysicsScene::Step(float dt) {
         // Copies: a callback may free either collider, and its life block with it.
         std::shared_ptr<LifeBlock> la = a->life(), lb = b->life();
         TellBoth(a, b, kind, la, lb, s.contacts.data() + r.contactsBegin,
-                 r.contactsEnd - r.contactsBegin, r.velA, r.velB);
+                 r.contactsEnd - r.contactsBegin, r.velA, r.velB, &lookup);
     }
 }
 

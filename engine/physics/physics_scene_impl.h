@@ -75,6 +75,14 @@ inline float BulletDamping(float drag, float dt) {
     return Mathf::Clamp(d, 0.0f, 1.0f);
 }
 
+// The callbacks some component of a collider's object or its body's object overrides, as of
+// the World's hierarchy version `version` (every added or destroyed component and every
+// re-parenting moves it).
+struct CallsSeen {
+    std::uint64_t version = ~std::uint64_t{0};
+    unsigned calls = 0;
+};
+
 struct ContactData {
     Vector3 point;
     Vector3 normal;  // towards the pair's first collider
@@ -138,6 +146,7 @@ struct PhysicsScene::Impl {
         bool posed = false;
         Vector3 relPos;  // pose inside the compound, relative to the body's frame
         Quaternion relRot;
+        physics_detail::CallsSeen callsSeen;
     };
 
     struct BodyRec {
@@ -217,12 +226,14 @@ struct PhysicsScene::Impl {
     // again) so that its buffers serve the next steps.
     struct StepScratch {
         struct Point {
-            std::pair<int, int> key;
-            int seq;  // order found, within the same pair
             ColRec* first;
             ColRec* second;
             bool trigger;
             physics_detail::ContactData contact;
+        };
+        struct Order {
+            std::pair<int, int> key;
+            int seq;  // the point's index: the order found, within the same pair
         };
         struct Call {
             int kind;
@@ -230,6 +241,7 @@ struct PhysicsScene::Impl {
             size_t index;
         };
         std::vector<Point> points;
+        std::vector<Order> order;
         std::vector<PairRec> found, previous;  // sorted by key
         std::vector<physics_detail::ContactData> contacts;
         std::vector<Call> calls, changed, exits;  // changed: exits of pairs that changed kind

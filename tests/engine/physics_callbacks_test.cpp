@@ -249,5 +249,76 @@ TEST_F(PhysicsCallbacks, BodyObjectAloneGetsTheCollisionFromItsEnd) {
     EXPECT_EQ(atCar->last.impulse.x, -atWall->last.impulse.x);
 }
 
+// Which calls anybody on a collider's object and its body's object would take is kept until
+// the hierarchy changes: listeners added, destroyed or moved with the collider later are heard
+// from the next step on.
+struct ListenerCase {
+    const char* name;
+    // Run between two steps while `part` (under `car`) stays in the zone; nobody listens yet
+    // except on `other`, a second body away from the zone.
+    void (*change)(World& w, GameObject* car, GameObject* part, GameObject* other);
+    Lines after;
+};
+
+class ListenersChange : public PhysicsCallbacks,
+                        public ::testing::WithParamInterface<ListenerCase> {};
+
+TEST_P(ListenersChange, AreHeardFromTheNextStep) {
+    Box("zone", {0, 0, 0}, {10, 10, 10}, true);
+    GameObject* car = w.CreateObject("car");
+    car->AddComponent<Rigidbody>()->isKinematic = true;
+    GameObject* part = Box("part", {0, 0, 0}, {1, 1, 1});
+    part->transform()->SetParent(car->transform(), false);
+    GameObject* other = w.CreateObject("other");
+    other->transform()->set_position({0, 0, 0});
+    other->AddComponent<Rigidbody>()->isKinematic = true;
+    Listen<StaysOnly>(other, "other");
+    EXPECT_EQ(Step(), Lines{});
+    EXPECT_EQ(Step(), Lines{});
+    GetParam().change(w, car, part, other);
+    EXPECT_EQ(Step(), GetParam().after);
+    EXPECT_EQ(Step(), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ListenersChange,
+    ::testing::Values(ListenerCase{"OnTheCollidersObject",
+                                   [](World&, GameObject*, GameObject* part, GameObject*) {
+                                       part->AddComponent<StaysOnly>()->id = "part";
+                                   },
+                                   {"part:TS:zone"}},
+                      ListenerCase{"OnTheBodysObject",
+                                   [](World&, GameObject* car, GameObject*, GameObject*) {
+                                       car->AddComponent<StaysOnly>()->id = "car";
+                                   },
+                                   {"car:TS:zone"}},
+                      ListenerCase{"MovedUnderAnotherBody",
+                                   [](World&, GameObject*, GameObject* part, GameObject* other) {
+                                       part->transform()->SetParent(other->transform(), false);
+                                   },
+                                   {"other:TS:zone"}},
+                      ListenerCase{"OnAnObjectBetweenThem",
+                                   [](World& w, GameObject* car, GameObject* part, GameObject*) {
+                                       // Only the collider's object and its body's object hear it.
+                                       GameObject* mid = w.CreateObject("mid");
+                                       mid->transform()->SetParent(car->transform(), false);
+                                       mid->AddComponent<StaysOnly>()->id = "mid";
+                                       part->transform()->SetParent(mid->transform(), false);
+                                   },
+                                   {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsCallbacks, DestroyedListenerIsHeardNoMore) {
+    Box("zone", {0, 0, 0}, {10, 10, 10}, true);
+    GameObject* k = Kinematic("k", {0, 0, 0});
+    StaysOnly* ear = Listen<StaysOnly>(k, "k");
+    Step();
+    EXPECT_EQ(Step(), Lines{"k:TS:zone"});
+    w.Destroy(ear);
+    EXPECT_EQ(Step(), Lines{});
+    Listen<StaysOnly>(k, "again");
+    EXPECT_EQ(Step(), Lines{"again:TS:zone"});
+}
+
 }  // namespace
 }  // namespace engine
