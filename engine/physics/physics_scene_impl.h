@@ -561,15 +561,16 @@ struct PhysicsScene::Impl {
     void SimulateWheels(float dt);
 
     // The tyre's forward turned by its steering: Quaternion::AngleAxis(deg, up) * forward, to
-    // the bit. The last turn is kept with what it was made from: steered wheels of a body
-    // often share the angle and the axis.
+    // the bit. The last turn is kept with the exact angle and wheel rotation it was made from:
+    // the wheels of a body are often turned alike and share the angle.
     struct SteerMemo {
         bool valid = false;
         float deg = 0.0f;
-        Vector3 up, forward, out;
+        Quaternion rot;
+        Vector3 out;
     };
     SteerMemo steerMemo;
-    Vector3 Steered(float deg, Vector3 up, Vector3 forward);
+    Vector3 Steered(float deg, const WheelRec& wr);
     static Vector3 Steer(float deg, Vector3 up, Vector3 forward);
 
     static float CurveGrip(const WheelFrictionCurve& f, float slip);
