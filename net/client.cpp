@@ -609,11 +609,13 @@ void Client::On(proto::RpcEvent& m) {
 
 void Client::On(proto::StreamEvent& m) {
     if (!room_) return;
-    auto key = std::make_pair(static_cast<int>(m.sender), m.reliable);
-    auto last = lastStreamSeq_.find(key);
+    auto [last, first] =
+        lastStreamSeq_.try_emplace(std::make_pair(static_cast<int>(m.sender), m.reliable), m.seq);
     // A record older than one already read is stale: the newer state has been applied.
-    if (last != lastStreamSeq_.end() && m.seq <= last->second) return;
-    lastStreamSeq_[key] = m.seq;
+    if (!first) {
+        if (m.seq <= last->second) return;
+        last->second = m.seq;
+    }
     for (auto& rec : m.records) {
         auto v = views_.find(rec.viewId);
         if (v == views_.end() || !v->second.handler) continue;

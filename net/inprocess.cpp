@@ -1,10 +1,11 @@
 #include "net/inprocess.h"
 
 #include <algorithm>
-#include <map>
 #include <random>
 #include <unordered_map>
 #include <utility>
+
+#include "net/due_queue.h"
 
 namespace net {
 
@@ -19,7 +20,7 @@ struct Packet {
     DisconnectCause cause = DisconnectCause::None;
 };
 
-using Queue = std::map<std::pair<double, std::uint64_t>, Packet>;
+using Queue = DueQueue<Packet>;
 
 class InProcessLink;
 
@@ -121,9 +122,9 @@ public:
 
     void Poll(std::vector<LinkEvent>& out) override {
         net_->Pump();
-        while (!inbox_.empty() && inbox_.begin()->first.first <= net_->now) {
-            Packet p = std::move(inbox_.begin()->second);
-            inbox_.erase(inbox_.begin());
+        while (!inbox_.empty() && inbox_.front().first.first <= net_->now) {
+            Packet p = std::move(inbox_.front().second);
+            inbox_.pop_front();
             LinkEvent e;
             switch (p.kind) {
                 case Packet::Kind::Connect:
@@ -156,8 +157,7 @@ public:
     void Close(DisconnectCause cause, double due) {
         net_->links.erase(conn_);
         conn_ = 0;
-        std::erase_if(inbox_,
-                      [](const auto& kv) { return kv.second.kind != Packet::Kind::Disconnect; });
+        inbox_.erase_if([](const auto& kv) { return kv.second.kind != Packet::Kind::Disconnect; });
         queuedBytes_ = 0;
         Packet p;
         p.kind = Packet::Kind::Disconnect;
@@ -167,7 +167,7 @@ public:
     // Ends it after what the server has sent so far.
     void CloseAfterPending(DisconnectCause cause) {
         double due = net_->now + net_->options.reliableDelay;
-        if (!inbox_.empty()) due = std::max(due, inbox_.rbegin()->first.first);
+        if (!inbox_.empty()) due = std::max(due, inbox_.back().first.first);
         net_->links.erase(conn_);
         conn_ = 0;
         Packet p;
@@ -228,9 +228,9 @@ size_t InProcessNetwork::Impl::QueuedBytes(ConnId conn) const {
 void InProcessNetwork::Impl::Pump() {
     if (pumping || closed) return;
     pumping = true;
-    while (!up.empty() && up.begin()->first.first <= now) {
-        Packet p = std::move(up.begin()->second);
-        up.erase(up.begin());
+    while (!up.empty() && up.front().first.first <= now) {
+        Packet p = std::move(up.front().second);
+        up.pop_front();
         switch (p.kind) {
             case Packet::Kind::Connect:
                 if (auto it = links.find(p.conn); it != links.end()) {
