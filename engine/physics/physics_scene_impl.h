@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -103,6 +104,18 @@ struct PhysicsScene::Impl {
         }
     };
 
+    // A collider's own values that its key, frame and pose are made from, as their bits.
+    struct ShapeInputs {
+        Vector3 center;
+        Vector3 dims;  // box: size; sphere: x radius; capsule: x radius, y height
+        int direction = 0;
+        std::uint32_t trigger = 0;
+        bool operator==(const ShapeInputs& o) const {
+            return std::memcmp(this, &o, sizeof *this) == 0;
+        }
+    };
+    static_assert(sizeof(ShapeInputs) == 8 * sizeof(float), "compared as bytes: no padding");
+
     struct CastHit {
         ColRec* col;
         float t;
@@ -137,6 +150,12 @@ struct PhysicsScene::Impl {
         bool posed = false;
         Vector3 relPos;  // pose inside the compound, relative to the body's frame
         Quaternion relRot;
+        // What its last check saw (see Prepare): its own values, its transform's stamp and the
+        // World's scale version; `still` tells whether this check saw the same transform.
+        ShapeInputs inputs;
+        std::uint64_t poseStamp = 0;
+        std::uint64_t scaleVersion = 0;
+        bool still = false;
     };
 
     struct BodyRec {
@@ -297,6 +316,8 @@ struct PhysicsScene::Impl {
     static float Volume(const ShapeKey& k);
 
     static Vector3 ColliderCenter(const Collider* c);
+
+    static ShapeInputs InputsOf(const Collider* c, ColliderShape type);
 
     static void WorldFrameOf(const Collider* c, Vector3& p, Quaternion& q);
 
