@@ -231,11 +231,11 @@ struct PhysicsScene::Impl {
     };
 
     struct PairRec {
-        std::pair<int, int> key;  // the instance ids of a and b
-        Ref<Collider> a, b;       // a has the lower instance id
-        Collider* pa = nullptr;
+        std::pair<int, int> key;  // the instance ids of pa and pb
+        Collider* pa = nullptr;   // the one with the lower instance id
         Collider* pb = nullptr;
-        std::shared_ptr<LifeBlock> la, lb;  // tell whether pa and pb are still in memory
+        // Their life blocks: whether they are alive, and whether they are still in memory.
+        std::shared_ptr<LifeBlock> la, lb;
         bool trigger = false;
         Vector3 velA, velB;  // body velocities before the step
         // Its contacts of the step that found it: a range of that step's contact list.
