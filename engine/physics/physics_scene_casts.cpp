@@ -1,7 +1,10 @@
 // The scene's queries (rays, sphere casts, overlaps) and its wheels: their suspension casts and
 // tyre forces.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "engine/physics/physics_scene_impl.h"
 #include "engine/physics/shape_cast.h"
@@ -26,22 +29,30 @@ bool PhysicsScene::Impl::CastInputsOk(Vector3 origin, Vector3 direction, float m
            maxDistance > 0.0f && direction.sqrMagnitude() > 1e-12f;
 }
 
-PhysicsScene::Impl::RayQuery PhysicsScene::Impl::MakeRay(Vector3 origin, Vector3 dir, float length,
-                                                         float radius) {
-    RayQuery q;
-    q.origin = origin;
+void PhysicsScene::Impl::AimRay(RayQuery& q, Vector3 dir, float radius) {
     q.dir = dir;
-    q.length = length;
     q.radius = radius;
-    q.from = ToBt(origin);
-    q.to = ToBt(origin + dir * length);
     btVector3 rayDir = ToBt(dir);
     for (int i = 0; i < 3; ++i) {
         q.inverse[i] = rayDir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / rayDir[i];
         q.signs[i] = q.inverse[i] < 0.0f;
     }
-    q.lambdaMax = rayDir.dot(q.to - q.from);
     q.grow = btVector3(radius, radius, radius);
+}
+
+void PhysicsScene::Impl::PlaceRay(RayQuery& q, Vector3 origin, float length) {
+    q.origin = origin;
+    q.length = length;
+    q.from = ToBt(origin);
+    q.to = ToBt(origin + q.dir * length);
+    q.lambdaMax = ToBt(q.dir).dot(q.to - q.from);
+}
+
+PhysicsScene::Impl::RayQuery PhysicsScene::Impl::MakeRay(Vector3 origin, Vector3 dir, float length,
+                                                         float radius) {
+    RayQuery q;
+    AimRay(q, dir, radius);
+    PlaceRay(q, origin, length);
     return q;
 }
 
@@ -53,16 +64,14 @@ bool PhysicsScene::Impl::CrossesBox(const RayQuery& q, const btDbvtVolume& volum
     return btRayAabb2(q.from, q.inverse, q.signs, bounds, tmin, 0.0f, q.lambdaMax);
 }
 
-void PhysicsScene::Impl::NarrowPose(const btTransform& tr, Vector3& p, Quaternion& q,
-                                    Quaternion& inv) {
-    q = FromBt(tr.getRotation());
+void PhysicsScene::Impl::NarrowPose(const btTransform& tr, Vector3& p, Matrix3& m) {
+    m = Matrix3::Rotation(FromBt(tr.getRotation()));
     p = FromBt(tr.getOrigin());
-    inv = Quaternion::Inverse(q);
 }
 
-void PhysicsScene::Impl::NarrowTest(const RayQuery& ray, ColRec* c, Vector3 p, Quaternion q,
-                                    Quaternion inv, std::vector<CastHit>& hits) {
-    Vector3 lo = inv * (ray.origin - p), ld = inv * ray.dir;
+bool PhysicsScene::Impl::NarrowTest(const RayQuery& ray, ColRec* c, Vector3 p, const Matrix3& m,
+                                    CastHit& out) {
+    Vector3 lo = m.TransposedTimes(ray.origin - p), ld = m.TransposedTimes(ray.dir);
     shape_cast::Hit h;
     bool ok = false;
     const Vector3& k = c->key.dims;
@@ -81,7 +90,9 @@ void PhysicsScene::Impl::NarrowTest(const RayQuery& ray, ColRec* c, Vector3 p, Q
         case ColliderShape::Wheel:
             break;
     }
-    if (ok) hits.push_back({c, h.t, (q * h.normal).normalized(), p + q * h.point});
+    if (!ok) return false;
+    out = {c, h.t, (m * h.normal).normalized(), p + m * h.point};
+    return true;
 }
 
 bool PhysicsScene::Impl::HitBefore(const CastHit& a, const CastHit& b) {
@@ -105,9 +116,10 @@ const std::vector<PhysicsScene::Impl::CastHit>& PhysicsScene::Impl::Cast(
     auto test = [&](ColRec* c, const btTransform& tr) {
         if (!AcceptCollider(c, mask, triggers)) return;
         Vector3 p;
-        Quaternion q, inv;
-        NarrowPose(tr, p, q, inv);
-        NarrowTest(ray, c, p, q, inv, hits);
+        Matrix3 m;
+        NarrowPose(tr, p, m);
+        CastHit h;
+        if (NarrowTest(ray, c, p, m, h)) hits.push_back(h);
     };
     for (const btCollisionObject* o : castObjects) {
         auto* tag = static_cast<const ObjTag*>(o->getUserPointer());
@@ -185,18 +197,51 @@ std::vector<Collider*> PhysicsScene::Impl::Overlap(btCollisionShape& shape, Vect
     return out;
 }
 
-PhysicsScene::Impl::WheelRay PhysicsScene::Impl::MakeWheelRay(const WheelCollider* w, Vector3 up,
-                                                              Vector3 origin) {
-    WheelRay r;
+namespace {
+
+bool SameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool SameBits(Vector3 a, Vector3 b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+bool SameBits(Quaternion a, Quaternion b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
+}
+
+}  // namespace
+
+void PhysicsScene::Impl::AimWheel(WheelAim& aim, Vector3 up) {
+    // CastInputsOk's checks of the direction; MakeWheelRay makes the others.
+    aim.up = up;
+    Vector3 direction = -up;
+    aim.ok = direction.IsFinite() && direction.sqrMagnitude() > 1e-12f;
+    if (aim.ok) AimRay(aim.ray, direction.normalized(), 0.0f);
+}
+
+void PhysicsScene::Impl::MakeWheelRay(const WheelCollider* w, const WheelAim& aim, Vector3 origin,
+                                      WheelRay& r) {
     float radius = std::max(w->radius, 1e-3f);
     float travel = std::max(w->suspensionDistance, 0.0f);
     float length = travel + radius;
-    Vector3 direction = -up;
-    if (!CastInputsOk(origin, direction, length)) return r;
-    r.ok = true;
-    r.ray =
-        MakeRay(origin, direction.normalized(), std::min(length, Physics::kMaxQueryDistance), 0.0f);
-    return r;
+    r.ok = aim.ok && origin.IsFinite() && !std::isnan(length) && length > 0.0f;
+    if (!r.ok) return;
+    r.ray = aim.ray;
+    PlaceRay(r.ray, origin, std::min(length, Physics::kMaxQueryDistance));
+}
+
+void PhysicsScene::Impl::WheelFrame(WheelRec& wr, const WheelRec* like) {
+    // The origin first: mapping it makes the matrix the directions then reuse.
+    wr.origin = wr.w->suspensionOrigin();
+    const Transform* t = wr.w->transform();
+    wr.rot = t->rotation();
+    if (like && SameBits(like->rot, wr.rot)) {
+        wr.up = like->up;
+        wr.forward = like->forward;
+        return;
+    }
+    wr.up = t->TransformDirection(Vector3::up());
+    wr.forward = t->TransformDirection(Vector3::forward());
 }
 
 void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
@@ -205,13 +250,15 @@ void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
     b->wheelCom = b->rb->worldCenterOfMass();
     bool any = false;
     btVector3 lo, hi;
+    const WheelRec* like = nullptr;
+    WheelAim aim;
     for (int idx : b->wheelIndices) {
         WheelRec& wr = wheels[static_cast<size_t>(idx)];
-        wr.rot = wr.w->transform()->rotation();
-        wr.up = wr.rot * Vector3::up();
-        wr.origin = wr.w->suspensionOrigin();
+        WheelFrame(wr, like);
+        if (!like || !SameBits(aim.up, wr.up)) AimWheel(aim, wr.up);
+        like = &wr;
         WheelRay& r = wheelRays[static_cast<size_t>(idx)];
-        r = MakeWheelRay(wr.w, wr.up, wr.origin);
+        MakeWheelRay(wr.w, aim, wr.origin, r);
         if (!r.ok) continue;
         if (!any) {
             lo = hi = r.ray.from;
@@ -231,15 +278,17 @@ void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
     btDbvtVolume box = btDbvtVolume::FromMM(lo - grow, hi + grow);
     for (const btDbvt& set : broadphase->m_sets) {
         if (!set.m_root) continue;
-        nodeStack.clear();
-        nodeStack.push_back(set.m_root);
-        while (!nodeStack.empty()) {
-            const btDbvtNode* node = nodeStack.back();
-            nodeStack.pop_back();
+        // A stack that only grows (kept between walks), filled by index.
+        if (nodeStack.size() < 64) nodeStack.resize(64);
+        size_t depth = 0;
+        nodeStack[depth++] = set.m_root;
+        while (depth > 0) {
+            const btDbvtNode* node = nodeStack[--depth];
             if (!Intersect(node->volume, box)) continue;
             if (node->isinternal()) {
-                nodeStack.push_back(node->childs[0]);
-                nodeStack.push_back(node->childs[1]);
+                if (depth + 2 > nodeStack.size()) nodeStack.resize(nodeStack.size() * 2);
+                nodeStack[depth++] = node->childs[0];
+                nodeStack[depth++] = node->childs[1];
                 continue;
             }
             auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
@@ -258,7 +307,7 @@ void PhysicsScene::Impl::AddWheelCandidates(BodyRec* b, const btDbvtNode* leaf,
         WheelCandidate cand;
         cand.leaf = leaf;
         cand.col = c;
-        NarrowPose(tr, cand.p, cand.q, cand.inv);
+        NarrowPose(tr, cand.p, cand.m);
         b->candidates.push_back(cand);
     };
     ForEachColliderOf(o, tag, add);
@@ -267,13 +316,17 @@ void PhysicsScene::Impl::AddWheelCandidates(BodyRec* b, const btDbvtNode* leaf,
 bool PhysicsScene::Impl::CastWheel(size_t index, const BodyRec* b, RaycastHit* hit) {
     const WheelRay& r = wheelRays[index];
     if (!r.ok) return false;
-    castHits.clear();
+    // The nearest as std::min_element over the hits in candidate order would pick it.
+    CastHit best{}, h{};
+    bool any = false;
     for (const WheelCandidate& cand : b->candidates)
-        if (CrossesBox(r.ray, cand.leaf->volume))
-            NarrowTest(r.ray, cand.col, cand.p, cand.q, cand.inv, castHits);
-    if (castHits.empty()) return false;
-    auto best = std::min_element(castHits.begin(), castHits.end(), HitBefore);
-    *hit = ToRaycastHit(*best, r.ray.origin, r.ray.dir);
+        if (CrossesBox(r.ray, cand.leaf->volume) &&
+            NarrowTest(r.ray, cand.col, cand.p, cand.m, h) && (!any || HitBefore(h, best))) {
+            best = h;
+            any = true;
+        }
+    if (!any) return false;
+    *hit = ToRaycastHit(best, r.ray.origin, r.ray.dir);
     return true;
 }
 
@@ -290,9 +343,7 @@ void PhysicsScene::Impl::SimulateWheels(float dt) {
             if (b->candidatesStep != wheelPass) GatherWheelCandidates(b);
             grounded = CastWheel(i, b, &hit);
         } else {
-            wr.rot = wr.w->transform()->rotation();
-            wr.up = wr.rot * Vector3::up();
-            wr.origin = wr.w->suspensionOrigin();
+            WheelFrame(wr, nullptr);
             float length = std::max(wr.w->suspensionDistance, 0.0f) + std::max(wr.w->radius, 1e-3f);
             grounded = CastRayFirst(wr.origin, -wr.up, length, Physics::DefaultRaycastLayers, false,
                                     nullptr, &hit);
@@ -301,6 +352,42 @@ void PhysicsScene::Impl::SimulateWheels(float dt) {
         int share = b ? static_cast<int>(b->wheelIndices.size()) : 1;
         SimulateWheel(wr, grounded ? &hit : nullptr, b, share, dt);
     }
+}
+
+namespace {
+
+bool NonZeroFinite(float v) {
+    float a = std::fabs(v);
+    return a > 0.0f && a <= std::numeric_limits<float>::max();
+}
+
+}  // namespace
+
+Vector3 PhysicsScene::Impl::Steered(float deg, Vector3 up, Vector3 forward) {
+    SteerMemo& m = steerMemo;
+    if (m.valid && SameBits(m.deg, deg) && SameBits(m.up, up) && SameBits(m.forward, forward))
+        return m.out;
+    m.valid = true;
+    m.deg = deg;
+    m.up = up;
+    m.forward = forward;
+    m.out = Steer(deg, up, forward);
+    return m.out;
+}
+
+Vector3 PhysicsScene::Impl::Steer(float deg, Vector3 up, Vector3 forward) {
+    // Quaternion::AngleAxis(deg, up) * forward. Most tyres (every rear one) are not steered:
+    // the sine and cosine of a zero half angle are the angle itself and 1, so the turn is
+    // (up * h, 1) with h = +-0 (the identity for an up of no length). Either gives back a
+    // forward whose components are all finite and non-zero unchanged: each is 1 * v plus
+    // products of signed zeros.
+    float h = deg * Mathf::Deg2Rad * 0.5f;
+    if (h != 0.0f) return Quaternion::AngleAxis(deg, up) * forward;
+    if (NonZeroFinite(forward.x) && NonZeroFinite(forward.y) && NonZeroFinite(forward.z))
+        return forward;
+    Vector3 n = up.normalized();
+    if (n.sqrMagnitude() == 0.0f) return Quaternion::identity() * forward;
+    return Quaternion{n.x * h, n.y * h, n.z * h, 1.0f} * forward;
 }
 
 float PhysicsScene::Impl::CurveGrip(const WheelFrictionCurve& f, float slip) {
@@ -359,7 +446,7 @@ void PhysicsScene::Impl::SimulateWheel(const WheelRec& wr, const RaycastHit* gro
     load = std::max(0.0f, load);
 
     Vector3 n = h.normal;
-    Vector3 fwd = Quaternion::AngleAxis(w->steerAngle, up) * (wr.rot * Vector3::forward());
+    Vector3 fwd = Steered(w->steerAngle, up, wr.forward);
     fwd = (fwd - n * Vector3::Dot(fwd, n)).normalized();
     if (fwd.sqrMagnitude() < 0.5f) fwd = Vector3::Cross(wr.rot * Vector3::right(), n).normalized();
     Vector3 side = Vector3::Cross(n, fwd);

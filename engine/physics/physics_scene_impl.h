@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/math/matrix3.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_scene.h"
 #include "engine/physics/scene_world.h"
@@ -116,7 +117,7 @@ struct PhysicsScene::Impl {
         const btDbvtNode* leaf = nullptr;
         ColRec* col = nullptr;
         Vector3 p;
-        Quaternion q, inv;
+        Matrix3 m;
     };
 
     struct ColRec {
@@ -179,7 +180,7 @@ struct PhysicsScene::Impl {
         BodyRec* owner = nullptr;
         // The wheel's pose for this step's cast, found once.
         Quaternion rot;
-        Vector3 up, origin;
+        Vector3 up, forward, origin;
     };
 
     struct JointRec {
@@ -394,13 +395,17 @@ struct PhysicsScene::Impl {
     };
 
     static RayQuery MakeRay(Vector3 origin, Vector3 dir, float length, float radius);
+    // MakeRay's two halves: what the direction and radius decide, then where the ray starts.
+    static void AimRay(RayQuery& q, Vector3 dir, float radius);
+    static void PlaceRay(RayQuery& q, Vector3 origin, float length);
 
     // Whether the broadphase box `volume` is one the broadphase's own ray test reports for `q`:
     // the same test it makes at every node of its trees.
     static bool CrossesBox(const RayQuery& q, const btDbvtVolume& volume);
 
-    // A shape's pose as the narrow phase takes it.
-    static void NarrowPose(const btTransform& tr, Vector3& p, Quaternion& q, Quaternion& inv);
+    // A shape's pose as the narrow phase takes it: its rotation's matrix, which turns the same
+    // bits as the rotation (and its transpose as the inverse).
+    static void NarrowPose(const btTransform& tr, Vector3& p, Matrix3& m);
 
     // Calls fn(collider, its world transform) for what a broadphase object stands for: its
     // standalone collider, or each child of a body's compound.
@@ -416,9 +421,9 @@ struct PhysicsScene::Impl {
         }
     }
 
-    // The exact cast against one shape at pose (p, q); adds the hit to `hits`.
-    static void NarrowTest(const RayQuery& ray, ColRec* c, Vector3 p, Quaternion q, Quaternion inv,
-                           std::vector<CastHit>& hits);
+    // The exact cast against one shape at pose (p, m); true with the hit in `out`.
+    static bool NarrowTest(const RayQuery& ray, ColRec* c, Vector3 p, const Matrix3& m,
+                           CastHit& out);
 
     static bool HitBefore(const CastHit& a, const CastHit& b);
 
@@ -485,8 +490,25 @@ struct PhysicsScene::Impl {
         RayQuery ray;
     };
 
-    // The suspension cast of a wheel, as its simulation makes it.
-    static WheelRay MakeWheelRay(const WheelCollider* w, Vector3 up, Vector3 origin);
+    // The direction's share of a suspension cast (a wheel hangs along its up axis): the same for
+    // every wheel turned alike, as the wheels of a body usually are to the bit, so it is worked
+    // out once for them.
+    struct WheelAim {
+        Vector3 up;
+        bool ok = false;  // a direction a cast accepts
+        RayQuery ray;     // aimed, not placed
+    };
+
+    static void AimWheel(WheelAim& aim, Vector3 up);
+
+    // The suspension cast of a wheel, as its simulation makes it, along `aim`.
+    static void MakeWheelRay(const WheelCollider* w, const WheelAim& aim, Vector3 origin,
+                             WheelRay& r);
+
+    // The wheel's pose for this step: its transform's, the directions turned by the matrix the
+    // transform keeps (the same bits as its rotation gives). They depend on the rotation alone,
+    // so a wheel turned to the bit as `like` (or null) takes them from it.
+    static void WheelFrame(WheelRec& wr, const WheelRec* like);
 
     std::vector<WheelRay> wheelRays;  // by wheel index, valid for the body's candidatesStep
 
@@ -498,6 +520,18 @@ struct PhysicsScene::Impl {
     bool CastWheel(size_t index, const BodyRec* b, RaycastHit* hit);
 
     void SimulateWheels(float dt);
+
+    // The tyre's forward turned by its steering: Quaternion::AngleAxis(deg, up) * forward, to
+    // the bit. The last turn is kept with what it was made from: steered wheels of a body
+    // often share the angle and the axis.
+    struct SteerMemo {
+        bool valid = false;
+        float deg = 0.0f;
+        Vector3 up, forward, out;
+    };
+    SteerMemo steerMemo;
+    Vector3 Steered(float deg, Vector3 up, Vector3 forward);
+    static Vector3 Steer(float deg, Vector3 up, Vector3 forward);
 
     static float CurveGrip(const WheelFrictionCurve& f, float slip);
 

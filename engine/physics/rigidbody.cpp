@@ -131,10 +131,6 @@ Vector3 Rigidbody::GetPointVelocity(Vector3 p) const {
     return PointVelocityAbout(worldCenterOfMass(), p);
 }
 
-Vector3 Rigidbody::PointVelocityAbout(Vector3 worldCom, Vector3 p) const {
-    return velocity + Vector3::Cross(angularVelocity, p - worldCom);
-}
-
 Vector3 Rigidbody::GetRelativePointVelocity(Vector3 local) const {
     return GetPointVelocity(transform()->TransformPoint(local));
 }

@@ -112,9 +112,16 @@ public:
     int comVersion() const { return comVersion_; }
     // AddForceAtPosition and GetPointVelocity about a world centre of mass already worked out
     // (the wheels of a body use one for all their forces of a step).
-    void AddForceAtPositionAbout(Vector3 worldCom, Vector3 force, Vector3 position,
-                                 ForceMode mode = ForceMode::Force);
-    Vector3 PointVelocityAbout(Vector3 worldCom, Vector3 worldPoint) const;
+    void AddForceAtPositionAbout(Vector3 worldCom, Vector3 force, Vector3 position, ForceMode mode);
+    // The same as a ForceMode::Force, inline: each wheel adds two every step.
+    void AddForceAtPositionAbout(Vector3 worldCom, Vector3 force, Vector3 position) {
+        acc_.force += force;
+        acc_.torque += Vector3::Cross(position - worldCom, force);
+        acc_.any = true;
+    }
+    Vector3 PointVelocityAbout(Vector3 worldCom, Vector3 worldPoint) const {
+        return velocity + Vector3::Cross(angularVelocity, worldPoint - worldCom);
+    }
 
 private:
     Vector3 com_;

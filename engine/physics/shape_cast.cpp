@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace engine::shape_cast {
 
@@ -81,9 +82,59 @@ Vector3 ClosestOnBox(Vector3 p, Vector3 h) {
             Mathf::Clamp(p.z, -h.z, h.z)};
 }
 
+// One slab of Box's loop below, the same sums in the same order.
+inline bool Slab(float o, float d, float e, int axis, float& tmin, float& tmax, int& axisIn,
+                 float& signIn) {
+    if (std::fabs(d) < 1e-12f) return !(o < -e || o > e);
+    float inv = 1.0f / d;
+    float t1 = (-e - o) * inv, t2 = (e - o) * inv;
+    float s = -1.0f;
+    if (t1 > t2) {
+        std::swap(t1, t2);
+        s = 1.0f;
+    }
+    if (t1 > tmin) {
+        tmin = t1;
+        axisIn = axis;
+        signIn = s;
+    }
+    if (t2 < tmax) tmax = t2;
+    return !(tmin > tmax);
+}
+
+// Box for a ray (r is +-0): starting inside then means inside the box itself, where the
+// distance to the closest point is zero too (unless a coordinate is infinite: then it is not a
+// number, and the ray is not inside); the hit is the entry face's.
+bool RayBox(Vector3 o, Vector3 d, float maxT, Vector3 h, float r, Hit& hit) {
+    if (std::fabs(o.x) <= h.x && std::fabs(o.y) <= h.y && std::fabs(o.z) <= h.z && o.IsFinite())
+        return false;
+    float tmin = 0.0f, tmax = maxT;
+    int axisIn = -1;
+    float signIn = 0.0f;
+    if (!Slab(o.x, d.x, h.x + r, 0, tmin, tmax, axisIn, signIn) ||
+        !Slab(o.y, d.y, h.y + r, 1, tmin, tmax, axisIn, signIn) ||
+        !Slab(o.z, d.z, h.z + r, 2, tmin, tmax, axisIn, signIn) || axisIn < 0)
+        return false;
+    hit.t = tmin;
+    hit.normal = {};
+    hit.normal[axisIn] = signIn;
+    hit.point = o + d * tmin;
+    return true;
+}
+
+// Box for a sphere; out of line, so that a ray does not pay for the registers it needs.
+[[gnu::noinline]] bool SphereBox(Vector3 o, Vector3 d, float maxT, Vector3 h, float r, Hit& hit);
+
 }  // namespace
 
 bool Box(Vector3 o, Vector3 d, float maxT, Vector3 h, float r, Hit& hit) {
+    if (r == 0.0f) return RayBox(o, d, maxT, h, r, hit);
+    return SphereBox(o, d, maxT, h, r, hit);
+}
+
+namespace {
+
+bool SphereBox(Vector3 o, Vector3 d, float maxT, Vector3 h, float r, Hit& hit) {
     // Starting inside (or overlapping, for a sphere) finds nothing.
     if ((o - ClosestOnBox(o, h)).sqrMagnitude() <= r * r &&
         (r > 0.0f || (std::fabs(o.x) <= h.x && std::fabs(o.y) <= h.y && std::fabs(o.z) <= h.z)))
@@ -159,6 +210,8 @@ bool Box(Vector3 o, Vector3 d, float maxT, Vector3 h, float r, Hit& hit) {
     if (hit.normal.sqrMagnitude() < 0.5f) hit.normal = bestN;
     return true;
 }
+
+}  // namespace
 
 bool Sphere(Vector3 o, Vector3 d, float maxT, float radius, float r, Hit& hit) {
     float t;

@@ -240,6 +240,50 @@ TEST_F(WheelsTest, WheelsDrivingAcrossAFieldMeetWhatTheirRaysMeet) {
     }
 }
 
+// The wheels of a body usually hang and point alike, and their casts and tyres share that
+// work; a wheel turned or steered apart from the others keeps its own directions, step after
+// step as the turns and steering change.
+TEST_F(WheelsTest, WheelsTurnedOrSteeredApartKeepTheirOwnDirections) {
+    FlatGround(w);
+    Rigidbody* rb = nullptr;
+    auto wheels = Car("car", {0, 0.9f, 0}, Quaternion::identity(), &rb);
+    PhysicsScene& scene = PhysicsScene::Of(w);
+    struct Setup {
+        Vector3 tilt[4];  // each wheel's local Euler angles
+        float steer[4];
+    };
+    const Setup setups[] = {
+        {{{}, {0, 0, 12}, {}, {}}, {20, 20, 0, -25}},  // same angle, different axes
+        {{{}, {}, {}, {}}, {20, 20, 0, 0}},            // all alike again
+        {{{}, {}, {-10, 0, 0}, {}}, {0, 0, 20, 20}},   // a rear wheel tilted, both steered
+        {{{}, {}, {}, {0, 30, 0}}, {-5, 5, 0, 0}},     // a wheel turned about its up axis
+    };
+    float yaw = 0.0f;
+    for (const Setup& s : setups) {
+        for (size_t i = 0; i < wheels.size(); ++i) {
+            wheels[i]->transform()->set_localRotation(Quaternion::Euler(s.tilt[i]));
+            wheels[i]->steerAngle = s.steer[i];
+        }
+        yaw += 23.0f;
+        rb->transform()->set_rotation(Quaternion::Euler(0, yaw, 0));
+        w.Step(kStep);
+        for (size_t i = 0; i < wheels.size(); ++i) {
+            std::string what = "yaw " + std::to_string(yaw) + " wheel " + std::to_string(i);
+            ExpectSameAsRay(scene, wheels[i], what);
+            SCOPED_TRACE(what);
+            WheelHit hit;
+            ASSERT_TRUE(wheels[i]->GetGroundHit(hit));
+            const Transform* t = wheels[i]->transform();
+            Vector3 up = t->up();
+            Vector3 fwd = Quaternion::AngleAxis(s.steer[i], up) * t->forward();
+            fwd = (fwd - hit.normal * Vector3::Dot(fwd, hit.normal)).normalized();
+            EXPECT_NEAR(hit.forwardDir.x, fwd.x, 1e-5f);
+            EXPECT_NEAR(hit.forwardDir.y, fwd.y, 1e-5f);
+            EXPECT_NEAR(hit.forwardDir.z, fwd.z, 1e-5f);
+        }
+    }
+}
+
 // ------------------------------------------------------------------ the body things belong to
 
 // A wheel above a plate, above the ground: the wheel's cast passes through the colliders of its
