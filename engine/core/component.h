@@ -22,13 +22,22 @@ class Coroutine;
 using RoutineHandle = std::shared_ptr<RoutineState>;
 
 // The per-frame calls a class can override; the World ticks a component only in the phases
-// its class overrides.
+// its class overrides. The physics scene likewise raises each trigger and collision callback
+// only on components whose class overrides it.
 enum ComponentPhase : unsigned {
     kPhaseStart = 1u << 0,
     kPhaseUpdate = 1u << 1,
     kPhaseLateUpdate = 1u << 2,
     kPhaseFixedUpdate = 1u << 3,
-    kAllPhases = kPhaseStart | kPhaseUpdate | kPhaseLateUpdate | kPhaseFixedUpdate,
+    kCallTriggerEnter = 1u << 4,
+    kCallTriggerStay = 1u << 5,
+    kCallTriggerExit = 1u << 6,
+    kCallCollisionEnter = 1u << 7,
+    kCallCollisionStay = 1u << 8,
+    kCallCollisionExit = 1u << 9,
+    kPhysicsCalls = kCallTriggerEnter | kCallTriggerStay | kCallTriggerExit | kCallCollisionEnter |
+                    kCallCollisionStay | kCallCollisionExit,
+    kAllPhases = kPhaseStart | kPhaseUpdate | kPhaseLateUpdate | kPhaseFixedUpdate | kPhysicsCalls,
 };
 
 namespace detail {
@@ -41,6 +50,18 @@ constexpr unsigned PhasesOf() {
            (std::is_same_v<Update, Base> ? 0u : kPhaseUpdate) |
            (std::is_same_v<Late, Base> ? 0u : kPhaseLateUpdate) |
            (std::is_same_v<Fixed, Base> ? 0u : kPhaseFixedUpdate);
+}
+template <class TriggerEnter, class TriggerStay, class TriggerExit, class CollisionEnter,
+          class CollisionStay, class CollisionExit>
+constexpr unsigned PhysicsCallsOf() {
+    using OnTrigger = void (Component::*)(Collider&);
+    using OnCollision = void (Component::*)(const Collision&);
+    return (std::is_same_v<TriggerEnter, OnTrigger> ? 0u : kCallTriggerEnter) |
+           (std::is_same_v<TriggerStay, OnTrigger> ? 0u : kCallTriggerStay) |
+           (std::is_same_v<TriggerExit, OnTrigger> ? 0u : kCallTriggerExit) |
+           (std::is_same_v<CollisionEnter, OnCollision> ? 0u : kCallCollisionEnter) |
+           (std::is_same_v<CollisionStay, OnCollision> ? 0u : kCallCollisionStay) |
+           (std::is_same_v<CollisionExit, OnCollision> ? 0u : kCallCollisionExit);
 }
 }  // namespace detail
 
@@ -60,7 +81,11 @@ public:                                                                         
     unsigned ComponentPhases() const override {                                              \
         return ::engine::detail::PhasesOf<decltype(&Class::Start), decltype(&Class::Update), \
                                           decltype(&Class::LateUpdate),                      \
-                                          decltype(&Class::FixedUpdate)>();                  \
+                                          decltype(&Class::FixedUpdate)>() |                 \
+               ::engine::detail::PhysicsCallsOf<                                             \
+                   decltype(&Class::OnTriggerEnter), decltype(&Class::OnTriggerStay),        \
+                   decltype(&Class::OnTriggerExit), decltype(&Class::OnCollisionEnter),      \
+                   decltype(&Class::OnCollisionStay), decltype(&Class::OnCollisionExit)>();  \
     }                                                                                        \
                                                                                              \
 private:
@@ -126,7 +151,8 @@ public:
 
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
-    // The phases the World calls this component in (worked out once, when it is attached).
+    // The phases the World calls this component in and the physics callbacks its class
+    // overrides (worked out once, when it is attached).
     unsigned phases() const { return phases_; }
     // Dense number of the component's class, used by the lookups by type.
     int typeSlot() const { return typeSlot_; }

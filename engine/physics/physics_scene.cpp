@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <map>
 #include <string>
 #include <utility>
 
@@ -28,37 +27,111 @@ bool Receives(const GameObject* go) {
     return go && go->alive() && go->activeInHierarchy();
 }
 
-// The components a call goes to, taken before the first call (a callback may add or remove
-// components). One list per nesting depth (a callback may end a pair, whose exits are told at
-// once), kept for the next calls instead of allocated for each.
-class TargetLists {
-public:
-    TargetLists() {
-        if (depth_ == lists_.size()) lists_.emplace_back();
-        list_ = &lists_[depth_++];
+// The bit of Component::phases() that says a class overrides the call.
+unsigned CallBit(CallKind kind) {
+    switch (kind) {
+        case CallKind::TriggerEnter:
+            return kCallTriggerEnter;
+        case CallKind::TriggerStay:
+            return kCallTriggerStay;
+        case CallKind::TriggerExit:
+            return kCallTriggerExit;
+        case CallKind::CollisionEnter:
+            return kCallCollisionEnter;
+        case CallKind::CollisionStay:
+            return kCallCollisionStay;
+        case CallKind::CollisionExit:
+            return kCallCollisionExit;
     }
-    ~TargetLists() {
-        list_->clear();
+    return kPhysicsCalls;
+}
+
+bool IsCollision(CallKind kind) {
+    return kind == CallKind::CollisionEnter || kind == CallKind::CollisionStay ||
+           kind == CallKind::CollisionExit;
+}
+
+// What a collision call tells one side (`self`) of `other`; made when a component of the side
+// first needs it, from the state at that moment (no callback of the side has run by then).
+struct CollisionSource {
+    Collider* self = nullptr;
+    Collider* other = nullptr;
+    bool selfFirst = true;
+    const ContactData* contacts = nullptr;  // none for an exit
+    size_t count = 0;
+    Vector3 velSelf, velOther;
+};
+
+void MakeCollision(const CollisionSource& src, Collision& c) {
+    Collider* other = src.other;
+    c.collider = other;
+    c.rigidbody = other ? other->attachedRigidbody() : nullptr;
+    c.gameObject =
+        c.rigidbody ? c.rigidbody->gameObject() : (other ? other->gameObject() : nullptr);
+    c.transform = c.gameObject ? c.gameObject->transform() : nullptr;
+    c.relativeVelocity = src.velOther - src.velSelf;
+    c.impulse = Vector3::zero();
+    c.contacts.clear();
+    for (size_t i = 0; i < src.count; ++i) {
+        const ContactData& cd = src.contacts[i];
+        ContactPoint p;
+        p.point = cd.point;
+        p.normal = src.selfFirst ? cd.normal : -cd.normal;
+        p.separation = cd.separation;
+        p.thisCollider = src.self;
+        p.otherCollider = other;
+        c.contacts.push_back(p);
+        c.impulse += p.normal * cd.impulse;
+    }
+}
+
+// What one Tell works with: the components a call goes to, taken before the first call (a
+// callback may add or remove components), and the collision it hands them. One per nesting
+// depth (a callback may end a pair, whose exits are told at once), kept for the next calls
+// instead of allocated for each.
+struct TellScratch {
+    std::vector<Ref<Component>> targets;
+    Collision collision;
+    bool made = false;
+};
+
+class TellBuffers {
+public:
+    TellBuffers() {
+        if (depth_ == buffers_.size()) buffers_.emplace_back();
+        scratch_ = &buffers_[depth_++];
+        scratch_->made = false;
+    }
+    ~TellBuffers() {
+        scratch_->targets.clear();
         --depth_;
     }
-    TargetLists(const TargetLists&) = delete;
-    TargetLists& operator=(const TargetLists&) = delete;
-    std::vector<Ref<Component>>& list() { return *list_; }
+    TellBuffers(const TellBuffers&) = delete;
+    TellBuffers& operator=(const TellBuffers&) = delete;
+    TellScratch& get() { return *scratch_; }
 
 private:
-    static thread_local std::deque<std::vector<Ref<Component>>> lists_;
+    static thread_local std::deque<TellScratch> buffers_;
     static thread_local size_t depth_;
-    std::vector<Ref<Component>>* list_;
+    TellScratch* scratch_;
 };
-thread_local std::deque<std::vector<Ref<Component>>> TargetLists::lists_;
-thread_local size_t TargetLists::depth_ = 0;
+thread_local std::deque<TellScratch> TellBuffers::buffers_;
+thread_local size_t TellBuffers::depth_ = 0;
 
+// Calls the components of `go` whose class overrides the call (the others would do nothing).
 void CallOn(GameObject* go, CallKind kind, Collider& other, const LifeBlock& otherLife,
-            const Collision& col) {
-    TargetLists lists;
-    std::vector<Ref<Component>>& targets = lists.list();
+            const CollisionSource* source, TellScratch& scratch) {
+    std::vector<Ref<Component>>& targets = scratch.targets;
+    targets.clear();
+    const unsigned bit = CallBit(kind);
     for (auto& c : go->components())
-        if (ComponentCast<Transform>(c.get()) == nullptr) targets.emplace_back(c.get());
+        if (c->phases() & bit) targets.emplace_back(c.get());
+    if (targets.empty()) return;
+    if (source && !scratch.made) {
+        MakeCollision(*source, scratch.collision);
+        scratch.made = true;
+    }
+    const Collision& col = scratch.collision;
     for (auto& ref : targets) {
         Component* c = ref.get();
         // A callback may have freed the other collider (DestroyImmediate): stop there.
@@ -91,50 +164,70 @@ void CallOn(GameObject* go, CallKind kind, Collider& other, const LifeBlock& oth
     }
 }
 
+unsigned CallsOf(const GameObject* go) {
+    unsigned calls = 0;
+    for (auto& c : go->components())
+        calls |= c->phases();
+    return calls & kPhysicsCalls;
+}
+
+// Finds the scene's note of which calls a collider's objects take (null when it has none).
+struct CallsLookup {
+    const void* scene = nullptr;
+    CallsSeen* (*find)(const void* scene, const Collider* c) = nullptr;
+};
+
 // Tells one side (`self`) about `other`: its own object and its rigid body's object.
-void Tell(Collider* self, Collider* other, CallKind kind, const Collision& col) {
+// `source` says what collision the side is told of (none for a trigger call). The note that
+// `lookup` finds for self (looked up now: an earlier call may have taken self out of the
+// scene) keeps which calls anybody on the two objects would take.
+void Tell(Collider* self, Collider* other, CallKind kind, const CollisionSource* source,
+          const CallsLookup* lookup = nullptr) {
     if (!IsAlive(self) || !other) return;
-    std::shared_ptr<LifeBlock> otherLife = other->life();
     GameObject* go = self->gameObject();
     Rigidbody* rb = self->attachedRigidbody();
     GameObject* rbGo = rb ? rb->gameObject() : nullptr;
+    if (CallsSeen* seen = lookup ? lookup->find(lookup->scene, self) : nullptr) {
+        const std::uint64_t version = go->world().hierarchyVersion();
+        if (seen->version != version) {
+            seen->calls = CallsOf(go) | (rbGo ? CallsOf(rbGo) : 0u);
+            seen->version = version;
+        }
+        if (!(seen->calls & CallBit(kind))) return;  // nobody there would do anything
+    }
+    std::shared_ptr<LifeBlock> otherLife = other->life();
     Ref<GameObject> rbRef(rbGo);
-    if (Receives(go)) CallOn(go, kind, *other, *otherLife, col);
+    TellBuffers buffers;
+    TellScratch& scratch = buffers.get();
+    if (Receives(go)) CallOn(go, kind, *other, *otherLife, source, scratch);
     if (rbRef && rbGo != go && Receives(rbGo) && IsAlive(self) && otherLife->object)
-        CallOn(rbGo, kind, *other, *otherLife, col);
+        CallOn(rbGo, kind, *other, *otherLife, source, scratch);
 }
 
-Collision MakeCollision(Collider* self, Collider* other, bool selfFirst,
-                        const std::vector<ContactData>* contacts, Vector3 velSelf,
-                        Vector3 velOther) {
-    Collision c;
-    c.collider = other;
-    c.rigidbody = other ? other->attachedRigidbody() : nullptr;
-    c.gameObject =
-        c.rigidbody ? c.rigidbody->gameObject() : (other ? other->gameObject() : nullptr);
-    c.transform = c.gameObject ? c.gameObject->transform() : nullptr;
-    c.relativeVelocity = velOther - velSelf;
-    if (contacts) {
-        c.contacts.reserve(contacts->size());
-        for (auto& cd : *contacts) {
-            ContactPoint p;
-            p.point = cd.point;
-            p.normal = selfFirst ? cd.normal : -cd.normal;
-            p.separation = cd.separation;
-            p.thisCollider = self;
-            p.otherCollider = other;
-            c.contacts.push_back(p);
-            c.impulse += p.normal * cd.impulse;
-        }
+// Tells both sides of a pair, first `a` then `b`, while both are in memory.
+void TellBoth(Collider* a, Collider* b, CallKind kind, const std::shared_ptr<LifeBlock>& la,
+              const std::shared_ptr<LifeBlock>& lb, const ContactData* contacts, size_t count,
+              Vector3 velA, Vector3 velB, const CallsLookup* lookup = nullptr) {
+    auto inMemory = [&la, &lb] { return la && la->object && lb && lb->object; };
+    if (!IsCollision(kind)) {
+        if (inMemory()) Tell(a, b, kind, nullptr, lookup);
+        if (inMemory()) Tell(b, a, kind, nullptr, lookup);
+        return;
     }
-    return c;
+    CollisionSource toA{a, b, true, contacts, count, velA, velB};
+    if (inMemory()) Tell(a, b, kind, &toA, lookup);
+    CollisionSource toB{b, a, false, contacts, count, velB, velA};
+    if (inMemory()) Tell(b, a, kind, &toB, lookup);
 }
 
 }  // namespace
 
 // ------------------------------------------------------------------------------ callbacks
 
-void PhysicsScene::Impl::Gather(std::map<std::pair<int, int>, PairRec>& out) {
+void PhysicsScene::Impl::Gather(StepScratch& s) {
+    auto& points = s.points;
+    points.clear();
+    s.order.clear();
     int n = dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -151,31 +244,49 @@ void PhysicsScene::Impl::Gather(std::map<std::pair<int, int>, PairRec>& out) {
             float d = pt.getDistance();
             if (trigger ? d > 0.0f : d > contactOffset) continue;
             bool aFirst = a->id < b->id;
-            ColRec* first = aFirst ? a : b;
-            ColRec* second = aFirst ? b : a;
-            auto& rec = out[{first->id, second->id}];
-            if (!rec.pa) {
-                rec.a = first->c;
-                rec.b = second->c;
-                rec.pa = first->c;
-                rec.pb = second->c;
-                rec.la = first->c->life();
-                rec.lb = second->c->life();
-                rec.trigger = trigger;
-                rec.velA = first->body ? first->body->preVelocity : Vector3::zero();
-                rec.velB = second->body ? second->body->preVelocity : Vector3::zero();
+            StepScratch::Point p;
+            p.first = aFirst ? a : b;
+            p.second = aFirst ? b : a;
+            p.trigger = trigger;
+            s.order.push_back({{p.first->id, p.second->id}, static_cast<int>(points.size())});
+            if (!trigger) {
+                // Bullet's normal points from body 1 towards body 0.
+                Vector3 nrm = FromBt(pt.m_normalWorldOnB);
+                if (!aFirst) nrm = -nrm;
+                p.contact.point =
+                    (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
+                p.contact.normal = nrm;
+                p.contact.separation = d;
+                p.contact.impulse = pt.getAppliedImpulse();
             }
-            if (trigger) continue;
-            // Bullet's normal points from body 1 towards body 0.
-            Vector3 nrm = FromBt(pt.m_normalWorldOnB);
-            if (!aFirst) nrm = -nrm;
-            ContactData cd;
-            cd.point = (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
-            cd.normal = nrm;
-            cd.separation = d;
-            cd.impulse = pt.getAppliedImpulse();
-            rec.contacts.push_back(cd);
+            points.push_back(p);
         }
+    }
+    // By pair, each pair's contacts in the order found.
+    std::sort(s.order.begin(), s.order.end(), [](const auto& x, const auto& y) {
+        return x.key != y.key ? x.key < y.key : x.seq < y.seq;
+    });
+    s.found.clear();
+    s.contacts.clear();
+    for (const auto& o : s.order) {
+        const StepScratch::Point& p = points[static_cast<size_t>(o.seq)];
+        if (s.found.empty() || s.found.back().key != o.key) {
+            PairRec& rec = s.found.emplace_back();
+            rec.key = o.key;
+            rec.a = p.first->c;
+            rec.b = p.second->c;
+            rec.pa = p.first->c;
+            rec.pb = p.second->c;
+            rec.la = p.first->c->life();
+            rec.lb = p.second->c->life();
+            rec.trigger = p.trigger;
+            rec.velA = p.first->body ? p.first->body->preVelocity : Vector3::zero();
+            rec.velB = p.second->body ? p.second->body->preVelocity : Vector3::zero();
+            rec.contactsBegin = rec.contactsEnd = s.contacts.size();
+        }
+        if (p.trigger) continue;
+        s.contacts.push_back(p.contact);
+        s.found.back().contactsEnd = s.contacts.size();
     }
 }
 
@@ -260,38 +371,22 @@ void PhysicsScene::Remove(Collider* c) {
     struct Owed {
         Collider* other;
         bool trigger;
-        bool selfFirst;
     };
     std::vector<Owed> owed;
-    for (auto p = impl_->pairs.begin(); p != impl_->pairs.end();) {
-        if (p->first.first == id || p->first.second == id) {
-            bool selfFirst = p->first.first == id;
-            Collider* other = selfFirst ? p->second.pb : p->second.pa;
-            owed.push_back({other, p->second.trigger, selfFirst});
-            p = impl_->pairs.erase(p);
-        } else {
-            ++p;
-        }
-    }
+    std::erase_if(impl_->pairs, [id, &owed](const Impl::PairRec& p) {
+        if (p.key.first != id && p.key.second != id) return false;
+        owed.push_back({p.key.first == id ? p.pb : p.pa, p.trigger});
+        return true;
+    });
     // Both colliders are in memory while their pair exists (a collider leaves through here
     // before it is freed); a callback may still free one, so every call checks first. Tell
     // only reaches sides that are still alive and active.
     std::shared_ptr<LifeBlock> self = c->life();
     for (auto& o : owed) {
         std::shared_ptr<LifeBlock> other = o.other->life();
-        auto inMemory = [&self, &other] { return self->object && other->object; };
-        if (o.trigger) {
-            Collision none;
-            if (inMemory()) Tell(o.other, c, CallKind::TriggerExit, none);
-            if (inMemory()) Tell(c, o.other, CallKind::TriggerExit, none);
-        } else {
-            if (inMemory())
-                Tell(o.other, c, CallKind::CollisionExit,
-                     MakeCollision(o.other, c, !o.selfFirst, nullptr, {}, {}));
-            if (inMemory())
-                Tell(c, o.other, CallKind::CollisionExit,
-                     MakeCollision(c, o.other, o.selfFirst, nullptr, {}, {}));
-        }
+        // The other side hears first.
+        CallKind kind = o.trigger ? CallKind::TriggerExit : CallKind::CollisionExit;
+        TellBoth(o.other, c, kind, other, self, nullptr, 0, {}, {});
     }
 }
 
@@ -384,66 +479,77 @@ void PhysicsScene::Step(float dt) {
     structureDirty_ = false;
 
     // Compare with the previous step and raise the callbacks from a snapshot.
-    std::map<std::pair<int, int>, Impl::PairRec> cur;
-    im.Gather(cur);
-    struct Call {
-        CallKind kind;
-        Impl::PairRec rec;
+    if (im.stepScratch.size() == im.stepDepth) im.stepScratch.emplace_back();
+    Impl::StepScratch& s = im.stepScratch[im.stepDepth];
+    struct Depth {
+        size_t& depth;
+        explicit Depth(size_t& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(im.stepDepth);
+    im.Gather(s);
+    s.previous.swap(im.pairs);
+    // Both lists are sorted by key: one walk pairs them up. Enters and stays go first in key
+    // order, then the exits of pairs that changed kind, then those of pairs gone.
+    s.calls.clear();
+    s.changed.clear();
+    s.exits.clear();
+    auto exitOf = [](const Impl::PairRec& r) {
+        return static_cast<int>(r.trigger ? CallKind::TriggerExit : CallKind::CollisionExit);
     };
-    std::vector<Call> calls;
-    std::vector<Call> exits;
-    for (auto& [key, rec] : cur) {
-        auto prev = im.pairs.find(key);
-        bool existed = prev != im.pairs.end() && prev->second.trigger == rec.trigger;
+    size_t j = 0;
+    for (size_t i = 0; i < s.found.size(); ++i) {
+        const Impl::PairRec& rec = s.found[i];
+        for (; j < s.previous.size() && s.previous[j].key < rec.key; ++j)
+            s.exits.push_back({exitOf(s.previous[j]), true, j});
+        bool existed = false;
+        if (j < s.previous.size() && s.previous[j].key == rec.key) {
+            const Impl::PairRec& prev = s.previous[j];
+            existed = prev.trigger == rec.trigger;
+            if (!existed) s.changed.push_back({exitOf(prev), true, j});
+            ++j;
+        }
         CallKind k = rec.trigger ? (existed ? CallKind::TriggerStay : CallKind::TriggerEnter)
                                  : (existed ? CallKind::CollisionStay : CallKind::CollisionEnter);
-        if (prev != im.pairs.end() && prev->second.trigger != rec.trigger) {
-            exits.push_back({prev->second.trigger ? CallKind::TriggerExit : CallKind::CollisionExit,
-                             prev->second});
-        }
-        calls.push_back({k, rec});
+        s.calls.push_back({static_cast<int>(k), false, i});
     }
-    for (auto& [key, rec] : im.pairs)
-        if (!cur.count(key))
-            exits.push_back({rec.trigger ? CallKind::TriggerExit : CallKind::CollisionExit, rec});
-    im.pairs = std::move(cur);
-    for (auto& e : exits)
-        calls.push_back(std::move(e));
+    for (; j < s.previous.size(); ++j)
+        s.exits.push_back({exitOf(s.previous[j]), true, j});
+    im.pairs.assign(s.found.begin(), s.found.end());
+    s.calls.insert(s.calls.end(), s.changed.begin(), s.changed.end());
+    s.calls.insert(s.calls.end(), s.exits.begin(), s.exits.end());
 
-    for (auto& call : calls) {
-        Impl::PairRec& r = call.rec;
-        bool exit = call.kind == CallKind::TriggerExit || call.kind == CallKind::CollisionExit;
-        Collider* a;
-        Collider* b;
-        std::shared_ptr<LifeBlock> la, lb;
-        if (!exit) {
-            // Enter and stay only while both are still in the scene as they were.
-            a = r.a.get();
-            b = r.b.get();
-            if (!a || !b || !im.colIndex.count(a) || !im.colIndex.count(b)) continue;
-            if (!im.pairs.count({a->GetInstanceID(), b->GetInstanceID()})) continue;
-            la = a->life();
-            lb = b->life();
-        } else {
+    CallsLookup lookup;
+    lookup.scene = &im;
+    lookup.find = [](const void* scene, const Collider* c) -> CallsSeen* {
+        const auto& index = static_cast<const Impl*>(scene)->colIndex;
+        auto it = index.find(c);
+        return it == index.end() ? nullptr : &it->second->callsSeen;
+    };
+    auto inScene = [&im](const Impl::PairRec& r) {
+        auto it = std::lower_bound(
+            im.pairs.begin(), im.pairs.end(), r.key,
+            [](const Impl::PairRec& p, const std::pair<int, int>& k) { return p.key < k; });
+        return it != im.pairs.end() && it->key == r.key;
+    };
+    for (const auto& call : s.calls) {
+        CallKind kind = static_cast<CallKind>(call.kind);
+        if (call.previous) {
             // An exit reaches the sides still alive, as long as neither collider was freed
             // meanwhile (a callback may have destroyed one immediately).
-            a = r.pa;
-            b = r.pb;
-            la = r.la;
-            lb = r.lb;
+            const Impl::PairRec& r = s.previous[call.index];
+            TellBoth(r.pa, r.pb, kind, r.la, r.lb, nullptr, 0, r.velA, r.velB, &lookup);
+            continue;
         }
-        auto inMemory = [&la, &lb] { return la && la->object && lb && lb->object; };
-        if (r.trigger) {
-            Collision none;
-            if (inMemory()) Tell(a, b, call.kind, none);
-            if (inMemory()) Tell(b, a, call.kind, none);
-        } else {
-            const auto* contacts = exit ? nullptr : &r.contacts;
-            if (inMemory())
-                Tell(a, b, call.kind, MakeCollision(a, b, true, contacts, r.velA, r.velB));
-            if (inMemory())
-                Tell(b, a, call.kind, MakeCollision(b, a, false, contacts, r.velB, r.velA));
-        }
+        // Enter and stay only while both are still in the scene as they were.
+        const Impl::PairRec& r = s.found[call.index];
+        Collider* a = r.a.get();
+        Collider* b = r.b.get();
+        if (!a || !b || !im.colIndex.count(a) || !im.colIndex.count(b)) continue;
+        if (!inScene(r)) continue;
+        // Copies: a callback may free either collider, and its life block with it.
+        std::shared_ptr<LifeBlock> la = a->life(), lb = b->life();
+        TellBoth(a, b, kind, la, lb, s.contacts.data() + r.contactsBegin,
+                 r.contactsEnd - r.contactsBegin, r.velA, r.velB, &lookup);
     }
 }
 

@@ -363,15 +363,15 @@ bool NonZeroFinite(float v) {
 
 }  // namespace
 
-Vector3 PhysicsScene::Impl::Steered(float deg, Vector3 up, Vector3 forward) {
+Vector3 PhysicsScene::Impl::Steered(float deg, const WheelRec& wr) {
+    // The wheel's up and forward are its rotation's (WheelFrame): the angle and the rotation
+    // are all the turn depends on.
     SteerMemo& m = steerMemo;
-    if (m.valid && SameBits(m.deg, deg) && SameBits(m.up, up) && SameBits(m.forward, forward))
-        return m.out;
+    if (m.valid && SameBits(m.deg, deg) && SameBits(m.rot, wr.rot)) return m.out;
     m.valid = true;
     m.deg = deg;
-    m.up = up;
-    m.forward = forward;
-    m.out = Steer(deg, up, forward);
+    m.rot = wr.rot;
+    m.out = Steer(deg, wr.up, wr.forward);
     return m.out;
 }
 
@@ -446,7 +446,7 @@ void PhysicsScene::Impl::SimulateWheel(const WheelRec& wr, const RaycastHit* gro
     load = std::max(0.0f, load);
 
     Vector3 n = h.normal;
-    Vector3 fwd = Steered(w->steerAngle, up, wr.forward);
+    Vector3 fwd = Steered(w->steerAngle, wr);
     fwd = (fwd - n * Vector3::Dot(fwd, n)).normalized();
     if (fwd.sqrMagnitude() < 0.5f) fwd = Vector3::Cross(wr.rot * Vector3::right(), n).normalized();
     Vector3 side = Vector3::Cross(n, fwd);

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,6 +76,14 @@ inline float BulletDamping(float drag, float dt) {
     return Mathf::Clamp(d, 0.0f, 1.0f);
 }
 
+// The callbacks some component of a collider's object or its body's object overrides, as of
+// the World's hierarchy version `version` (every added or destroyed component and every
+// re-parenting moves it).
+struct CallsSeen {
+    std::uint64_t version = ~std::uint64_t{0};
+    unsigned calls = 0;
+};
+
 struct ContactData {
     Vector3 point;
     Vector3 normal;  // towards the pair's first collider
@@ -138,6 +147,7 @@ struct PhysicsScene::Impl {
         bool posed = false;
         Vector3 relPos;  // pose inside the compound, relative to the body's frame
         Quaternion relRot;
+        physics_detail::CallsSeen callsSeen;
     };
 
     struct BodyRec {
@@ -202,13 +212,40 @@ struct PhysicsScene::Impl {
     };
 
     struct PairRec {
-        Ref<Collider> a, b;  // a has the lower instance id
+        std::pair<int, int> key;  // the instance ids of a and b
+        Ref<Collider> a, b;       // a has the lower instance id
         Collider* pa = nullptr;
         Collider* pb = nullptr;
         std::shared_ptr<LifeBlock> la, lb;  // tell whether pa and pb are still in memory
         bool trigger = false;
-        std::vector<physics_detail::ContactData> contacts;
         Vector3 velA, velB;  // body velocities before the step
+        // Its contacts of the step that found it: a range of that step's contact list.
+        size_t contactsBegin = 0, contactsEnd = 0;
+    };
+
+    // What one step gathers and calls, kept per nesting depth of Step (a callback may step
+    // again) so that its buffers serve the next steps.
+    struct StepScratch {
+        struct Point {
+            ColRec* first;
+            ColRec* second;
+            bool trigger;
+            physics_detail::ContactData contact;
+        };
+        struct Order {
+            std::pair<int, int> key;
+            int seq;  // the point's index: the order found, within the same pair
+        };
+        struct Call {
+            int kind;
+            bool previous;  // a pair of the previous step (an exit), else of this one
+            size_t index;
+        };
+        std::vector<Point> points;
+        std::vector<Order> order;
+        std::vector<PairRec> found, previous;  // sorted by key
+        std::vector<physics_detail::ContactData> contacts;
+        std::vector<Call> calls, changed, exits;  // changed: exits of pairs that changed kind
     };
 
     // Decides which Bullet objects may meet: the engine's rules for contacts and triggers.
@@ -251,7 +288,9 @@ struct PhysicsScene::Impl {
     std::unordered_map<const GameObject*, BodyRec*> bodyByObject;
     std::vector<WheelRec> wheels;
     std::vector<std::unique_ptr<JointRec>> joints;
-    std::map<std::pair<int, int>, PairRec> pairs;
+    std::vector<PairRec> pairs;  // sorted by key
+    std::deque<StepScratch> stepScratch;
+    size_t stepDepth = 0;
 
     std::vector<std::unique_ptr<btCollisionShape>> deadShapes;
     std::vector<std::unique_ptr<btCollisionObject>> deadObjects;
@@ -522,15 +561,16 @@ struct PhysicsScene::Impl {
     void SimulateWheels(float dt);
 
     // The tyre's forward turned by its steering: Quaternion::AngleAxis(deg, up) * forward, to
-    // the bit. The last turn is kept with what it was made from: steered wheels of a body
-    // often share the angle and the axis.
+    // the bit. The last turn is kept with the exact angle and wheel rotation it was made from:
+    // the wheels of a body are often turned alike and share the angle.
     struct SteerMemo {
         bool valid = false;
         float deg = 0.0f;
-        Vector3 up, forward, out;
+        Quaternion rot;
+        Vector3 out;
     };
     SteerMemo steerMemo;
-    Vector3 Steered(float deg, Vector3 up, Vector3 forward);
+    Vector3 Steered(float deg, const WheelRec& wr);
     static Vector3 Steer(float deg, Vector3 up, Vector3 forward);
 
     static float CurveGrip(const WheelFrictionCurve& f, float slip);
@@ -541,7 +581,8 @@ struct PhysicsScene::Impl {
 
     // ------------------------------------------------------------------------ callbacks
 
-    void Gather(std::map<std::pair<int, int>, PairRec>& out);
+    // This step's pairs in contact, by key, into s.found and s.contacts.
+    void Gather(StepScratch& s);
 
     float contactOffset = 0.01f;
     Vector3 gravity{0.0f, -9.81f, 0.0f};

@@ -18,13 +18,22 @@ bool SceneDynamicsWorld::BoxCurrent(const btCollisionObject* o) const {
     return lo == proxy->m_aabbMin && hi == proxy->m_aabbMax;
 }
 
+void SceneDynamicsWorld::updateSingleAabb(btCollisionObject* o) {
+    btDiscreteDynamicsWorld::updateSingleAabb(o);
+    // Bullet sets the box of a static or kinematic object to its shape's box at its pose,
+    // grown by the contact threshold (the box BoxCurrent compares with); one too big to set
+    // turns the object off, and the passes skip it then.
+    if (o->isStaticOrKinematicObject() && o->getBroadphaseHandle())
+        o->setUserIndex3(o->getUpdateRevisionInternal());
+}
+
 void SceneDynamicsWorld::Pass(bool inStep) {
     // The broadphase is the scene's own tree broadphase: its stage numbers are what this reads.
     auto* bp = static_cast<btDbvtBroadphase*>(getBroadphase());
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
         if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
-        if (o->isStaticOrKinematicObject() && BoxCurrent(o)) {
+        if (o->isStaticOrKinematicObject() && (BoxNoted(o) || BoxCurrent(o))) {
             const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
             if (!inStep || proxy->stage == bp->m_stageCurrent) continue;
         }

@@ -20,6 +20,13 @@ class SceneDynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+    // Sets the box of `o` as Bullet does, and notes for a static or kinematic object which pose
+    // it was set for (its update revision, which every setWorldTransform and setCollisionShape
+    // moves), so that the passes below need not work the box out again to see that it is
+    // current. Bullet's own calls of the base version leave no note; the scene's calls, which
+    // all go through this class, do.
+    void updateSingleAabb(btCollisionObject* o);
+
     // The pass inside the step.
     void updateAabbs() override;
 
@@ -36,6 +43,10 @@ protected:
 private:
     // Whether the broadphase already holds the box Bullet would give `o` now.
     bool BoxCurrent(const btCollisionObject* o) const;
+    // The same answer from the note, when there is one for the pose `o` has now.
+    static bool BoxNoted(const btCollisionObject* o) {
+        return o->getUserIndex3() == o->getUpdateRevisionInternal();
+    }
     void Pass(bool inStep);
 };
 
