@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/gameobject.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -18,6 +19,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vector3 ws = lossyScale();
     if (parent_) parent_->DetachChild(this);
     if (parent) parent->AttachChild(this, parent->childCount());
+    // The new parent moved the scale version already, before the local scale is fitted below.
     if (worldPositionStays) {
         set_position(wp);
         set_rotation(wr);
@@ -38,6 +40,7 @@ void Transform::AttachChild(Transform* child, int index) {
     children_.insert(children_.begin() + index, child);
     child->parent_ = this;
     child->Touch();
+    child->ScaleChanged();
     child->gameObject()->RefreshActiveInHierarchy();
 }
 
@@ -53,7 +56,12 @@ void Transform::DetachChild(Transform* child) {
     }
     child->parent_ = nullptr;
     child->Touch();
+    child->ScaleChanged();
     child->gameObject()->RefreshActiveInHierarchy();
+}
+
+void Transform::ScaleChanged() {
+    if (GameObject* go = gameObject()) go->world().TouchScale();
 }
 
 Transform* Transform::root() {
@@ -154,6 +162,7 @@ Matrix3 UnscaleRows(const Matrix3& m, Vector3 s) {
 
 void Transform::Invalidate() {
     dirty_ = true;
+    ++poseStamp_;
     if (freshOverflow_) {
         freshOverflow_ = false;
         freshCount_ = 0;
@@ -261,8 +270,10 @@ const Transform::Skew& Transform::skewInverse() const {
 void Transform::CopyLocalPose(const Transform& o) {
     localPosition_ = o.localPosition_;
     localRotation_ = o.localRotation_;
+    const bool scaled = std::memcmp(&localScale_, &o.localScale_, sizeof localScale_) != 0;
     localScale_ = o.localScale_;
     Touch();
+    if (scaled) ScaleChanged();
 }
 
 void Transform::set_position(Vector3 p) {

@@ -48,7 +48,9 @@ public:
     Quaternion localRotation() const { return localRotation_; }
     void set_localRotation(Quaternion q) { Write(localRotation_, q.normalized()); }
     Vector3 localScale() const { return localScale_; }
-    void set_localScale(Vector3 s) { Write(localScale_, s); }
+    void set_localScale(Vector3 s) {
+        if (Write(localScale_, s)) ScaleChanged();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void set_localEulerAngles(Vector3 e) { Write(localRotation_, Quaternion::Euler(e)); }
 
@@ -95,6 +97,15 @@ public:
     void Rotate(Vector3 axis, float angle, Space space = Space::Self);
     void RotateAround(Vector3 point, Vector3 axis, float angle);
     void Translate(Vector3 v, Space space = Space::Self) { TranslateBy(v.x, v.y, v.z, space); }
+
+    // Moves whenever the world pose or the lossy scale may have changed since it was read: a
+    // local write here or above, a new parent. Reading it brings the pose up to date, so that
+    // the next change marks the transform stale and moves it. What was worked out from the
+    // pose when the stamp read S still holds while it reads S.
+    std::uint64_t poseStamp() const {
+        if (dirty_) UpdatePose();
+        return poseStamp_;
+    }
 
 private:
     friend class World;
@@ -155,13 +166,17 @@ private:
     }
     // Out of line, so that the setters that call Touch stay small where they are inlined.
     [[gnu::noinline]] void Invalidate();
+    // Moves the World's scale version (see World::scaleVersion) after this transform's local
+    // scale or parent changed.
+    void ScaleChanged();
     // Stores a local value. The same value to the bit changes no pose (per-frame code often
-    // writes back what is already there), so the poses below are kept.
+    // writes back what is already there), so the poses below are kept. Tells whether it stored.
     template <class T>
-    void Write(T& field, const T& value) {
-        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+    bool Write(T& field, const T& value) {
+        if (std::memcmp(&field, &value, sizeof(T)) == 0) return false;
         field = value;
         Touch();
+        return true;
     }
 
     Vector3 localPosition_;
@@ -182,6 +197,9 @@ private:
     mutable WorldPose pose_;
     mutable Matrix3 rotationMatrix_;
     mutable std::unique_ptr<Skew> skew_;
+    // Moved by every marking (Invalidate). Last, so that the fields every pose works with keep
+    // their places.
+    std::uint64_t poseStamp_ = 0;
 };
 
 }  // namespace engine

@@ -501,6 +501,7 @@ void World::FinalizeDestroy(GameObject* go) {
     }
     behavioursDirty_ = true;
     if (Transform* p = go->transform()->parent()) p->DetachChild(go->transform());
+    if (!go->transform()->children().empty()) TouchScale();
     for (Transform* t : go->transform()->children()) {
         t->parent_ = nullptr;
         t->listed_ = false;

@@ -211,6 +211,10 @@ public:
     // disabled, or moved in the hierarchy: what was found there may have changed.
     std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
     void TouchHierarchy() { ++hierarchyVersion_; }
+    // Bumped whenever a transform's local scale or parent changes: every lossy scale worked out
+    // before still holds while it stands.
+    std::uint64_t scaleVersion() const { return scaleVersion_; }
+    void TouchScale() { ++scaleVersion_; }
 
     // --- internals used by objects ---------------------------------------------------------
     void OnComponentAttached(Component* c);
@@ -288,6 +292,7 @@ private:
     bool behavioursDirty_ = false;
     std::uint64_t nextSeq_ = 0;
     std::uint64_t hierarchyVersion_ = 0;
+    std::uint64_t scaleVersion_ = 0;
     PhaseList updateList_, lateUpdateList_, fixedUpdateList_;
     int deferDepth_ = 0;
 

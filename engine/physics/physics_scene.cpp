@@ -273,8 +273,6 @@ void PhysicsScene::Impl::Gather(StepScratch& s) {
         if (s.found.empty() || s.found.back().key != o.key) {
             PairRec& rec = s.found.emplace_back();
             rec.key = o.key;
-            rec.a = p.first->c;
-            rec.b = p.second->c;
             rec.pa = p.first->c;
             rec.pb = p.second->c;
             rec.la = p.first->c->life();
@@ -542,13 +540,12 @@ void PhysicsScene::Step(float dt) {
         }
         // Enter and stay only while both are still in the scene as they were.
         const Impl::PairRec& r = s.found[call.index];
-        Collider* a = r.a.get();
-        Collider* b = r.b.get();
-        if (!a || !b || !im.colIndex.count(a) || !im.colIndex.count(b)) continue;
-        if (!inScene(r)) continue;
-        // Copies: a callback may free either collider, and its life block with it.
-        std::shared_ptr<LifeBlock> la = a->life(), lb = b->life();
-        TellBoth(a, b, kind, la, lb, s.contacts.data() + r.contactsBegin,
+        if (!r.la->alive || !r.lb->alive) continue;
+        Collider* a = r.pa;
+        Collider* b = r.pb;
+        if (!im.colIndex.count(a) || !im.colIndex.count(b) || !inScene(r)) continue;
+        // The record holds both life blocks while the callbacks may free either collider.
+        TellBoth(a, b, kind, r.la, r.lb, s.contacts.data() + r.contactsBegin,
                  r.contactsEnd - r.contactsBegin, r.velA, r.velB, &lookup);
     }
 }

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -113,6 +114,18 @@ struct PhysicsScene::Impl {
         }
     };
 
+    // A collider's own values that its key, frame and pose are made from, as their bits.
+    struct ShapeInputs {
+        Vector3 center;
+        Vector3 dims;  // box: size; sphere: x radius; capsule: x radius, y height
+        int direction = 0;
+        std::uint32_t trigger = 0;
+        bool operator==(const ShapeInputs& o) const {
+            return std::memcmp(this, &o, sizeof *this) == 0;
+        }
+    };
+    static_assert(sizeof(ShapeInputs) == 8 * sizeof(float), "compared as bytes: no padding");
+
     struct CastHit {
         ColRec* col;
         float t;
@@ -147,6 +160,12 @@ struct PhysicsScene::Impl {
         bool posed = false;
         Vector3 relPos;  // pose inside the compound, relative to the body's frame
         Quaternion relRot;
+        // What its last check saw (see Prepare): its own values, its transform's stamp and the
+        // World's scale version; `still` tells whether this check saw the same transform.
+        ShapeInputs inputs;
+        std::uint64_t poseStamp = 0;
+        std::uint64_t scaleVersion = 0;
+        bool still = false;
         physics_detail::CallsSeen callsSeen;
     };
 
@@ -212,11 +231,11 @@ struct PhysicsScene::Impl {
     };
 
     struct PairRec {
-        std::pair<int, int> key;  // the instance ids of a and b
-        Ref<Collider> a, b;       // a has the lower instance id
-        Collider* pa = nullptr;
+        std::pair<int, int> key;  // the instance ids of pa and pb
+        Collider* pa = nullptr;   // the one with the lower instance id
         Collider* pb = nullptr;
-        std::shared_ptr<LifeBlock> la, lb;  // tell whether pa and pb are still in memory
+        // Their life blocks: whether they are alive, and whether they are still in memory.
+        std::shared_ptr<LifeBlock> la, lb;
         bool trigger = false;
         Vector3 velA, velB;  // body velocities before the step
         // Its contacts of the step that found it: a range of that step's contact list.
@@ -337,6 +356,8 @@ struct PhysicsScene::Impl {
     static float Volume(const ShapeKey& k);
 
     static Vector3 ColliderCenter(const Collider* c);
+
+    static ShapeInputs InputsOf(const Collider* c, ColliderShape type);
 
     static void WorldFrameOf(const Collider* c, Vector3& p, Quaternion& q);
 

@@ -155,6 +155,36 @@ Vector3 PhysicsScene::Impl::ColliderCenter(const Collider* c) {
     return {};
 }
 
+PhysicsScene::Impl::ShapeInputs PhysicsScene::Impl::InputsOf(const Collider* c,
+                                                             ColliderShape type) {
+    ShapeInputs in;
+    in.trigger = c->isTrigger ? 1u : 0u;
+    switch (type) {
+        case ColliderShape::Box: {
+            auto* b = static_cast<const BoxCollider*>(c);
+            in.center = b->center;
+            in.dims = b->size;
+            break;
+        }
+        case ColliderShape::Sphere: {
+            auto* sp = static_cast<const SphereCollider*>(c);
+            in.center = sp->center;
+            in.dims = {sp->radius, 0, 0};
+            break;
+        }
+        case ColliderShape::Capsule: {
+            auto* cp = static_cast<const CapsuleCollider*>(c);
+            in.center = cp->center;
+            in.dims = {cp->radius, cp->height, 0};
+            in.direction = cp->direction;
+            break;
+        }
+        case ColliderShape::Wheel:
+            break;
+    }
+    return in;
+}
+
 void PhysicsScene::Impl::WorldFrameOf(const Collider* c, Vector3& p, Quaternion& q) {
     const Transform* t = c->transform();
     p = t->TransformPoint(ColliderCenter(c));
@@ -361,10 +391,37 @@ void PhysicsScene::Impl::PurgeDead(PhysicsScene& owner) {
 
 void PhysicsScene::Impl::Prepare() {
     ResolveOwners();
-    // Colliders: attachment, shape and kind.
+    // Colliders: attachment, shape and kind. A collider whose own values are those of its last
+    // check keeps its key while its transform's stamp or the World's scale version stands (the
+    // key's scale is the lossy one), and its frame in its body and its pose while the stamp
+    // stands (every local value between it and the body is at or above its transform). Only
+    // fields are compared: the game writes a collider's values straight into it.
+    const std::uint64_t scales = world ? world->scaleVersion() : 0;
     for (auto& up : cols) {
         ColRec* r = up.get();
         BodyRec* want = r->want;
+        const Transform* t = r->c->transform();
+        const std::uint64_t stamp = t->poseStamp();
+        const ShapeInputs in = InputsOf(r->c, r->built ? r->key.type : r->c->shapeType());
+        const bool same = r->built && in == r->inputs;
+        r->still = same && stamp == r->poseStamp;
+        const bool keyKept = r->still || (same && world && scales == r->scaleVersion);
+        r->inputs = in;
+        r->poseStamp = stamp;
+        r->scaleVersion = scales;
+        if (keyKept && want == r->body) {
+            // Built for this key and body, so it is in the compound exactly when solid and
+            // attached. Its frame there moves only with what lies between it and the body.
+            if (r->inCompound && !r->body->dirty && !r->still && t != r->body->go->transform()) {
+                Vector3 p;
+                Quaternion q;
+                RelativeFrameOf(r, p, q);
+                if ((p - r->relPos).sqrMagnitude() > 1e-10f ||
+                    std::fabs(Quaternion::Dot(q, r->relRot)) < 1.0f - 1e-7f)
+                    r->body->dirty = true;
+            }
+            continue;
+        }
         ShapeKey k = MakeKey(r->c);
         bool solidAttached = want && !k.trigger;
         if (!r->built || want != r->body || !(k == r->key) || solidAttached != r->inCompound) {
@@ -402,10 +459,11 @@ void PhysicsScene::Impl::Prepare() {
     deadObjects.clear();
     deadCompounds.clear();
 
-    // Poses of standalone objects.
+    // Poses of standalone objects: one whose transform and centre are as at its last posing
+    // keeps its pose.
     for (auto& up : cols) {
         ColRec* r = up.get();
-        if (!r->obj) continue;
+        if (!r->obj || (r->posed && r->still)) continue;
         Vector3 p;
         Quaternion q;
         WorldFrameOf(r->c, p, q);
