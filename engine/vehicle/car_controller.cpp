@@ -173,16 +173,19 @@ void CarController::Drivetrain(float dt) {
     // Roles of the wheels follow from the drive layout.
     int powered = 0;
     float rpmSum = 0.0f;
-    for (CarWheelCollider* w : wheels) {
+    stepWheels_.resize(wheels.size());
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        CarWheelCollider* w = wheels[i];
         if (w->carController() != this) w->Bind(this);
-        bool front = IsFrontWheel(w);
+        const bool front = IsFrontWheel(w);
+        stepWheels_[i] = {w->wheelCollider(), front};
         w->canSteer = front;
         w->canHandbrake = !front;
         w->canBrake = true;
         w->canPower = wheelTypeChoise == WheelDrive::AWD ||
                       (wheelTypeChoise == WheelDrive::FWD ? front : !front);
         if (w->canPower) {
-            if (WheelCollider* wc = w->wheelCollider()) rpmSum += wc->rpm();
+            if (WheelCollider* wc = stepWheels_[i].collider) rpmSum += wc->rpm();
             ++powered;
         }
     }
@@ -254,10 +257,10 @@ void CarController::Drivetrain(float dt) {
     // Traction control eases the drive while the driven tyres spin.
     if (beh.tractionControl > 0.0f && torque > 0.0f) {
         float spin = 0.0f;
-        for (CarWheelCollider* w : wheels) {
+        for (size_t i = 0; i < wheels.size(); ++i) {
             WheelHit h;
-            if (!w->canPower) continue;
-            if (WheelCollider* wc = w->wheelCollider(); wc && wc->GetGroundHit(h))
+            if (!wheels[i]->canPower) continue;
+            if (WheelCollider* wc = stepWheels_[i].collider; wc && wc->GetGroundHit(h))
                 spin = std::max(spin, h.forwardSlip);
         }
         torque *= 1.0f - Mathf::Clamp01(beh.tractionControl * spin);
@@ -273,8 +276,9 @@ void CarController::Drivetrain(float dt) {
     steerAngleNow_ =
         Mathf::MoveTowards(steerAngleNow_, steerInput * lock, beh.steerSpeed * steerAngle * dt);
 
-    for (CarWheelCollider* w : wheels) {
-        WheelCollider* wc = w->wheelCollider();
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        CarWheelCollider* w = wheels[i];
+        WheelCollider* wc = stepWheels_[i].collider;
         if (!wc) continue;
         wc->motorTorque =
             w->canPower && powered > 0 ? wheelTorque / static_cast<float>(powered) : 0.0f;
@@ -286,7 +290,7 @@ void CarController::Drivetrain(float dt) {
         if (w->canHandbrake) b = std::max(b, handbrakeTorque * handbrakeInput);
         wc->brakeTorque = b;
         wc->steerAngle = w->canSteer ? steerAngleNow_ : 0.0f;
-        float grip = IsFrontWheel(w) ? beh.frontGrip : beh.rearGrip;
+        float grip = stepWheels_[i].front ? beh.frontGrip : beh.rearGrip;
         if (w->canHandbrake && handbrakeInput > 0.1f)
             grip *= Mathf::Lerp(1.0f, beh.handbrakeRearGrip, handbrakeInput);
         w->SetSidewaysGrip(*wc, grip);
@@ -297,8 +301,8 @@ void CarController::Drivetrain(float dt) {
     float v2 = v.sqrMagnitude();
     if (v2 > 1e-6f) rb->AddForce(-v.normalized() * (airDrag * v2));
     bool grounded = false;
-    for (CarWheelCollider* w : wheels)
-        if (WheelCollider* wc = w->wheelCollider(); wc && wc->isGrounded()) grounded = true;
+    for (const StepWheel& sw : stepWheels_)
+        if (sw.collider && sw.collider->isGrounded()) grounded = true;
     if (grounded) {
         rb->AddForce(-up * (downForce * v2));
         if (beh.yawStability > 0.0f) {

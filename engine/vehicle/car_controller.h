@@ -150,6 +150,13 @@ private:
     mutable HierarchyCache<CarWheelCollider*> wheels_;
     mutable std::array<const Object*, 4> wheelsNamed_{};
     mutable size_t wheelsExtra_ = 0;
+    // Per wheel of the list, for one step: its engine collider and whether it steers. Kept
+    // so that the step finds them once (the list does not change within a step).
+    struct StepWheel {
+        WheelCollider* collider = nullptr;
+        bool front = false;
+    };
+    std::vector<StepWheel> stepWheels_;
 };
 
 }  // namespace engine

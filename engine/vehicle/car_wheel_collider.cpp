@@ -1,5 +1,7 @@
 #include "engine/vehicle/car_wheel_collider.h"
 
+#include <cstring>
+
 #include "engine/core/world.h"
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/local_pose.h"
@@ -53,46 +55,101 @@ void CarWheelCollider::LateUpdate() {
     model->set_rotation(steer * Quaternion::Euler(0.0f, 0.0f, -camber * side_) * roll);
 }
 
-bool CarWheelCollider::PoseModelLocally(Transform& model, WheelCollider& w) const {
+namespace {
+
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+bool CarWheelCollider::PoseModelLocally(Transform& model, WheelCollider& w) {
     // The pose above, worked out in the space of the nearest transform above both the wheel
     // and its model (the car's wheel frame): the turn and scale of everything above it cancel.
     namespace lp = local_pose;
     const Transform* t = transform();
-    lp::SharedParent chain;
-    if (!lp::FindSharedParent(t, &model, chain)) return false;
-    const Transform* space = chain.up[chain.shared];
+    ModelFrame& f = frame_;
+    if (f.stamp.Stale(world()) || f.model != &model) {
+        f.found = lp::FindSharedParent(t, &model, f.chain);
+        f.model = &model;
+        f.filled = false;
+        f.stamp.Take(world());
+    }
+    if (!f.found) return false;
     // A world length is this many units of that space; a stretched space would need its
     // whole map, and then the world path above does it.
-    const float scale = lp::UniformWorldScale(space);
+    const float scale = lp::UniformWorldScale(f.chain.up[f.chain.shared]);
     if (scale == 0.0f) return false;
-
-    // The suspended centre and the wheel's turn, as the wheel gives its world pose.
-    Vector3 p = lp::IntoParentSpace(t, w.center);
-    Quaternion turn = t->localRotation();
-    for (std::size_t i = 0; i < chain.shared; ++i) {
-        p = lp::IntoParentSpace(chain.up[i], p);
-        turn = chain.up[i]->localRotation() * turn;
+    if (!f.filled || !SameInputs(f, t, w, scale)) Refresh(f, t, w, scale);
+    // Steering, then camber about the rolling direction (mirrored between the two sides). A
+    // turn by zero (the rear wheels' steering, a wheel without camber) would multiply by the
+    // identity.
+    const float tilt = -camber * side_;
+    if (!f.steered || !SameBits(f.steer, w.steerAngle) || !SameBits(f.tilt, tilt)) {
+        Quaternion q = f.turn;
+        if (w.steerAngle != 0.0f) q = q * Quaternion::Euler(0.0f, w.steerAngle, 0.0f);
+        if (tilt != 0.0f) q = q * Quaternion::Euler(0.0f, 0.0f, tilt);
+        f.steered = true;
+        f.steer = w.steerAngle;
+        f.tilt = tilt;
+        f.steeredTurn = q;
     }
+
     const WheelCollider::State& st = w.state();
     const float travel = w.suspensionDistance > 0.0f ? w.suspensionDistance : 0.0f;
     float drop = st.grounded ? travel - st.compression : travel;
     if (drop < 0.0f) drop = 0.0f;
-    p = p - (turn * Vector3::up()) * (drop / scale);
-    // Steering, then camber about the rolling direction (mirrored between the two sides),
-    // then the roll. A turn by zero (the rear wheels' steering, a wheel without camber) would
-    // multiply by the identity.
-    Quaternion q = turn;
-    if (w.steerAngle != 0.0f) q = q * Quaternion::Euler(0.0f, w.steerAngle, 0.0f);
-    if (const float tilt = -camber * side_; tilt != 0.0f)
-        q = q * Quaternion::Euler(0.0f, 0.0f, tilt);
+    // The roll comes last.
+    Quaternion q = f.steeredTurn;
     if (st.rollAngle != 0.0f) q = q * Quaternion::Euler(st.rollAngle, 0.0f, 0.0f);
-    for (std::size_t i = chain.downCount; i-- > 0;) {
-        p = lp::IntoOwnSpace(chain.down[i], p);
-        q = Quaternion::Inverse(chain.down[i]->localRotation()) * q;
-    }
-    model.set_localPosition(p);
+    model.set_localPosition(f.at - f.dropWay * drop);
     model.set_localRotation(q);
     return true;
+}
+
+bool CarWheelCollider::SameInputs(const ModelFrame& f, const Transform* t, const WheelCollider& w,
+                                  float scale) {
+    namespace lp = local_pose;
+    if (!SameBits(f.scale, scale) || std::memcmp(&f.center, &w.center, sizeof f.center) != 0)
+        return false;
+    if (!lp::LocalValues::Of(t).SameAs(f.up[0])) return false;
+    for (std::size_t i = 0; i < f.chain.shared; ++i)
+        if (!lp::LocalValues::Of(f.chain.up[i]).SameAs(f.up[i + 1])) return false;
+    for (std::size_t i = 0; i < f.chain.downCount; ++i)
+        if (!lp::LocalValues::Of(f.chain.down[i]).SameAs(f.down[i])) return false;
+    return true;
+}
+
+void CarWheelCollider::Refresh(ModelFrame& f, const Transform* t, const WheelCollider& w,
+                               float scale) {
+    namespace lp = local_pose;
+    f.filled = true;
+    f.steered = false;
+    f.scale = scale;
+    f.center = w.center;
+    f.up[0] = lp::LocalValues::Of(t);
+    for (std::size_t i = 0; i < f.chain.shared; ++i)
+        f.up[i + 1] = lp::LocalValues::Of(f.chain.up[i]);
+    for (std::size_t i = 0; i < f.chain.downCount; ++i)
+        f.down[i] = lp::LocalValues::Of(f.chain.down[i]);
+
+    // The suspended centre and the wheel's turn, as the wheel gives its world pose.
+    Vector3 p = lp::IntoParentSpace(t, w.center);
+    Quaternion turn = t->localRotation();
+    for (std::size_t i = 0; i < f.chain.shared; ++i) {
+        p = lp::IntoParentSpace(f.chain.up[i], p);
+        turn = f.chain.up[i]->localRotation() * turn;
+    }
+    const Vector3 dropWay = (turn * Vector3::up()) / scale;
+    // Down to the model's parent, in one map.
+    lp::Affine down;
+    for (std::size_t i = f.chain.downCount; i-- > 0;) {
+        down = lp::Affine::IntoOwn(f.down[i]).After(down);
+        turn = Quaternion::Inverse(f.down[i].rotation) * turn;
+    }
+    f.at = down(p);
+    f.dropWay = down.linear * dropWay;
+    f.turn = turn;
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/core/hierarchy_cache.h"
 #include "engine/core/object.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/vehicle/local_pose.h"
 
 namespace engine {
 
@@ -48,12 +49,51 @@ public:
 private:
     // Poses the model from the local poses between it and this wheel; false (nothing written)
     // where they share no parent near enough or the shared one's world scale is stretched.
-    bool PoseModelLocally(Transform& model, WheelCollider& w) const;
+    bool PoseModelLocally(Transform& model, WheelCollider& w);
+
+    // What the model's pose takes from the parts between the wheel and the model, which stay
+    // put while the car drives: kept with the local values it came from, and worked out again
+    // when any of them, the wheel's centre or the hierarchy changed. The steering and camber
+    // turn is kept apart (the front wheels steer on many frames); only the suspension's drop
+    // and the roll are applied on every frame.
+    struct ModelFrame {
+        ModelFrame() = default;
+        // A copied wheel works its own out.
+        ModelFrame(const ModelFrame&) {}
+        ModelFrame& operator=(const ModelFrame&) {
+            stamp.Reset();
+            filled = false;
+            return *this;
+        }
+        HierarchyStamp stamp;
+        const Transform* model = nullptr;
+        bool found = false;  // the wheel and the model share a parent near enough
+        local_pose::SharedParent chain;
+        // Inputs: the wheel's, then its parents' below the shared one; the model's parents'.
+        bool filled = false;
+        std::array<local_pose::LocalValues, local_pose::kMaxDepth + 1> up{};
+        std::array<local_pose::LocalValues, local_pose::kMaxDepth> down{};
+        Vector3 center;
+        float scale = 0.0f;
+        // In the model's parent's space: the unsprung centre, the way one world unit of drop
+        // moves it, and the wheel's turn (before steering, camber and roll).
+        Vector3 at, dropWay;
+        Quaternion turn;
+        // The turn after steering and camber, and the angles it was made from.
+        bool steered = false;
+        float steer = 0.0f, tilt = 0.0f;
+        Quaternion steeredTurn;
+    };
+    // Whether `f` was worked out from these values (the chain's local values included).
+    static bool SameInputs(const ModelFrame& f, const Transform* t, const WheelCollider& w,
+                           float scale);
+    static void Refresh(ModelFrame& f, const Transform* t, const WheelCollider& w, float scale);
 
     Ref<CarController> car_;
     float side_ = 1.0f;
     float baseSideStiffness_ = -1.0f;
     mutable HierarchyFind<WheelCollider> wheel_;
+    ModelFrame frame_;
 };
 
 }  // namespace engine

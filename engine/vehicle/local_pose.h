@@ -5,9 +5,11 @@
 // place, to float rounding, without bringing the whole chain from the root up to date.
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "engine/core/transform.h"
 #include "engine/math/math.h"
+#include "engine/math/matrix3.h"
 
 namespace engine::local_pose {
 
@@ -77,5 +79,41 @@ inline bool FindSharedParent(const Transform* a, const Transform* b, SharedParen
     }
     return false;
 }
+
+// A transform's local values, as kept to see whether any of them changed since (bit for bit,
+// the sign of a zero included).
+struct LocalValues {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+
+    static LocalValues Of(const Transform* t) {
+        return {t->localPosition(), t->localRotation(), t->localScale()};
+    }
+    bool SameAs(const LocalValues& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+};
+static_assert(sizeof(LocalValues) == 10 * sizeof(float), "compared as plain bytes");
+
+// A map p -> linear * p + offset: a run of IntoOwnSpace steps folded into one, for the parts of
+// a chain that stay put from frame to frame. It agrees with the steps to float rounding.
+struct Affine {
+    Matrix3 linear;
+    Vector3 offset;
+
+    Vector3 operator()(Vector3 p) const { return linear * p + offset; }
+    // IntoOwnSpace(t, .); a zero scale maps to zero, as the step does.
+    static Affine IntoOwn(const LocalValues& t) {
+        const Matrix3 back = Matrix3::Rotation(Quaternion::Inverse(t.rotation));
+        const Vector3 s = t.scale;
+        const Vector3 k{s.x != 0.0f ? 1.0f / s.x : 0.0f, s.y != 0.0f ? 1.0f / s.y : 0.0f,
+                        s.z != 0.0f ? 1.0f / s.z : 0.0f};
+        const Matrix3 m{back.r0 * k.x, back.r1 * k.y, back.r2 * k.z};
+        return {m, -(m * t.position)};
+    }
+    // This map after `first`.
+    Affine After(const Affine& first) const {
+        return {linear * first.linear, linear * first.offset + offset};
+    }
+};
 
 }  // namespace engine::local_pose

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/vehicle/car_factory.h"
@@ -130,6 +132,82 @@ TEST_F(WheelModelPose, EachFrameFollowsTheSuspensionAndTheCar) {
         w.Step(0.02f);
         // After the frame every model is where the world path would put it now.
         ExpectModelsPosedAsByWorld(car, "frame " + std::to_string(frame));
+    }
+}
+
+// What the pose keeps between frames (the parts between wheel and model, the steering turn)
+// follows each of its inputs: after a frame with the old values, one change at a time, the
+// model goes where the world path puts it with the new one.
+TEST_F(WheelModelPose, EachInputChangedAloneMovesTheModel) {
+    CarController* car = BuildCar(w, "car", {3, 0.2f, -2}, Quaternion::Euler(0, 20, 0));
+    for (CarWheelCollider* pw : car->AllWheelColliders()) {
+        Transform* model = pw->wheelModel.get();
+        GameObject* mount = w.CreateObject("Mount", model->parent());
+        model->SetParent(mount->transform(), false);
+    }
+    RandomWheelStates(car);
+    CarWheelCollider* pw = car->AllWheelColliders()[0];
+    WheelCollider* wc = pw->wheelCollider();
+    Transform* col = pw->transform();
+    Transform* mount = pw->wheelModel->parent();
+    Transform* root = car->transform();
+    // Grounded part way down its travel, steered, cambered and rolled: every change below
+    // moves the model.
+    wc->state().grounded = true;
+    wc->state().compression = 0.05f;
+    wc->state().rollAngle = 40.0f;
+    wc->suspensionDistance = 0.3f;
+    wc->center = {0.02f, 0.03f, 0.01f};
+    wc->steerAngle = 10.0f;
+    pw->camber = 2.0f;
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"wheel moved", [&] { col->set_localPosition(col->localPosition() + V(0.05f, 0.1f)); }},
+        {"wheel turned", [&] { col->set_localRotation(col->localRotation() * Q(10)); }},
+        {"wheel scaled",
+         [&] {
+             col->set_localScale({1.2f, 0.9f, 1.1f});
+         }},
+        {"wheel group turned", [&] { col->parent()->set_localRotation(Q(8)); }},
+        {"wheel group moved", [&] { col->parent()->set_localPosition(V(0.05f, 0.1f)); }},
+        {"mount moved", [&] { mount->set_localPosition(V(0.05f, 0.1f)); }},
+        {"mount turned", [&] { mount->set_localRotation(Q(8)); }},
+        {"mount scaled",
+         [&] {
+             mount->set_localScale({0.8f, 1.3f, 1.1f});
+         }},
+        {"model group moved", [&] { mount->parent()->set_localPosition(V(0.05f, 0.1f)); }},
+        {"car scaled",
+         [&] {
+             root->set_localScale({1.5f, 1.5f, 1.5f});
+         }},
+        {"car scaled back", [&] { root->set_localScale(Vector3::one()); }},
+        {"centre", [&] { wc->center = wc->center + V(0.05f, 0.1f); }},
+        {"steer", [&] { wc->steerAngle = wc->steerAngle + 12.0f; }},
+        {"straight", [&] { wc->steerAngle = 0.0f; }},
+        {"camber", [&] { pw->camber = pw->camber + 3.0f; }},
+        {"no camber", [&] { pw->camber = 0.0f; }},
+        {"travel", [&] { wc->suspensionDistance = wc->suspensionDistance + 0.1f; }},
+        {"compression", [&] { wc->state().compression = wc->state().compression + 0.05f; }},
+        {"airborne", [&] { wc->state().grounded = !wc->state().grounded; }},
+        {"roll", [&] { wc->state().rollAngle = wc->state().rollAngle + 30.0f; }},
+        {"no roll", [&] { wc->state().rollAngle = 0.0f; }},
+        {"model under the wheel group", [&] { pw->wheelModel->SetParent(col->parent(), false); }},
+        {"model back on its mount", [&] { pw->wheelModel->SetParent(mount, false); }},
+        {"another model", [&] { pw->wheelModel = w.CreateObject("Other", mount)->transform(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        ExpectModelsPosedAsByWorld(car, "before " + what);
+        pw->LateUpdate();
+        const Vector3 before = pw->wheelModel->localPosition();
+        const Quaternion turnBefore = pw->wheelModel->localRotation();
+        change();
+        pw->LateUpdate();
+        const Transform* model = pw->wheelModel.get();
+        const bool moved =
+            (model->localPosition() - before).sqrMagnitude() > 1e-8f ||
+            std::fabs(Quaternion::Dot(model->localRotation(), turnBefore)) < 1.0f - 1e-6f;
+        EXPECT_TRUE(moved || what == "model back on its mount" || what == "another model") << what;
+        ExpectModelsPosedAsByWorld(car, what);
     }
 }
 
