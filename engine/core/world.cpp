@@ -102,7 +102,10 @@ void World::Step(float dt) {
 
     // 2. pending Start calls (a snapshot: what these create starts next frame)
     {
+        // Through buffers kept from frame to frame: components waiting on an inactive object
+        // go back into the queue every frame, which made and freed one each time.
         auto queue = std::move(startQueue_);
+        startQueue_ = std::move(startSpare_);
         startQueue_.clear();
         for (auto& ref : queue) {
             Component* c = ref.get();
@@ -116,6 +119,8 @@ void World::Step(float dt) {
             if (c->phases_ & kPhaseStart) SafeCall(c, &Component::Start, "Start");
             RefreshTicking(c);
         }
+        queue.clear();
+        startSpare_ = std::move(queue);
     }
 
     // 3. fixed steps as the accumulated time asks

@@ -250,9 +250,15 @@ private:
     void CompactBehaviours();
 
     // One phase's components in creation order. `version` changes with every insertion and
-    // removal, so that a pass can find its place again after a call changed the list.
+    // removal, so that a pass can find its place again after a call changed the list. Each
+    // entry keeps the component's creation number beside it: a pass reads the list in order,
+    // and a component's own memory is touched only by its call.
+    struct PhaseEntry {
+        Component* c;
+        std::uint64_t seq;
+    };
     struct PhaseList {
-        std::vector<Component*> items;
+        std::vector<PhaseEntry> items;
         std::uint64_t version = 0;
         void Insert(Component* c);
         void Remove(Component* c);
@@ -282,6 +288,7 @@ private:
     std::vector<Component*> behaviours_;
     std::vector<Component*> pendingAwake_;
     std::vector<Ref<Component>> startQueue_;
+    std::vector<Ref<Component>> startSpare_;  // the last frame's buffer of pending starts
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> destroyComponents_;
     struct DelayedDestroy {

@@ -12,15 +12,15 @@ namespace engine {
 
 void World::PhaseList::Insert(Component* c) {
     auto at = std::lower_bound(items.begin(), items.end(), c->seq_,
-                               [](const Component* a, std::uint64_t seq) { return a->seq_ < seq; });
-    items.insert(at, c);
+                               [](const PhaseEntry& a, std::uint64_t seq) { return a.seq < seq; });
+    items.insert(at, {c, c->seq_});
     ++version;
 }
 
 void World::PhaseList::Remove(Component* c) {
     auto at = std::lower_bound(items.begin(), items.end(), c->seq_,
-                               [](const Component* a, std::uint64_t seq) { return a->seq_ < seq; });
-    if (at != items.end() && *at == c) {
+                               [](const PhaseEntry& a, std::uint64_t seq) { return a.seq < seq; });
+    if (at != items.end() && at->c == c) {
         items.erase(at);
         ++version;
     }
@@ -53,10 +53,13 @@ void World::RunList(PhaseList& list, const char* what) {
     // A call may enable, disable, create or destroy components: the list then changed under
     // the pass, which goes on with the first component created after the one just called, as
     // a walk over every component in creation order would.
+    // The next component is fetched while this one runs: the first touch of each component
+    // waited on memory.
     size_t i = 0;
     while (i < list.items.size()) {
-        Component* c = list.items[i];
-        const std::uint64_t seq = c->seq_;
+        Component* c = list.items[i].c;
+        const std::uint64_t seq = list.items[i].seq;
+        if (i + 1 < list.items.size()) __builtin_prefetch(list.items[i + 1].c);
         const std::uint64_t version = list.version;
         try {
             (c->*fn)();
@@ -69,7 +72,7 @@ void World::RunList(PhaseList& list, const char* what) {
         }
         i = static_cast<size_t>(
             std::upper_bound(list.items.begin(), list.items.end(), seq,
-                             [](std::uint64_t s, const Component* a) { return s < a->seq_; }) -
+                             [](std::uint64_t s, const PhaseEntry& a) { return s < a.seq; }) -
             list.items.begin());
     }
 }
