@@ -363,6 +363,8 @@ struct PhysicsScene::Impl {
 
     // Pose of a compound child in its body's frame (the body object's unscaled frame).
     static void RelativeFrameOf(const ColRec* r, Vector3& p, Quaternion& q);
+    // Marks the body of compound child `r` for a rebuild when r's frame in it moved.
+    static void CheckCompoundFrame(ColRec* r);
 
     btTransform BodyWorldTransform(const BodyRec* b) const;
 

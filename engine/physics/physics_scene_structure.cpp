@@ -389,6 +389,15 @@ void PhysicsScene::Impl::PurgeDead(PhysicsScene& owner) {
         owner.Remove(j);
 }
 
+void PhysicsScene::Impl::CheckCompoundFrame(ColRec* r) {
+    Vector3 p;
+    Quaternion q;
+    RelativeFrameOf(r, p, q);
+    if ((p - r->relPos).sqrMagnitude() > 1e-10f ||
+        std::fabs(Quaternion::Dot(q, r->relRot)) < 1.0f - 1e-7f)
+        r->body->dirty = true;
+}
+
 void PhysicsScene::Impl::Prepare() {
     ResolveOwners();
     // Colliders: attachment, shape and kind. A collider whose own values are those of its last
@@ -412,14 +421,8 @@ void PhysicsScene::Impl::Prepare() {
         if (keyKept && want == r->body) {
             // Built for this key and body, so it is in the compound exactly when solid and
             // attached. Its frame there moves only with what lies between it and the body.
-            if (r->inCompound && !r->body->dirty && !r->still && t != r->body->go->transform()) {
-                Vector3 p;
-                Quaternion q;
-                RelativeFrameOf(r, p, q);
-                if ((p - r->relPos).sqrMagnitude() > 1e-10f ||
-                    std::fabs(Quaternion::Dot(q, r->relRot)) < 1.0f - 1e-7f)
-                    r->body->dirty = true;
-            }
+            if (r->inCompound && !r->body->dirty && !r->still && t != r->body->go->transform())
+                CheckCompoundFrame(r);
             continue;
         }
         ShapeKey k = MakeKey(r->c);
@@ -437,12 +440,7 @@ void PhysicsScene::Impl::Prepare() {
             else
                 BuildStandalone(r);
         } else if (r->inCompound && !r->body->dirty) {
-            Vector3 p;
-            Quaternion q;
-            RelativeFrameOf(r, p, q);
-            if ((p - r->relPos).sqrMagnitude() > 1e-10f ||
-                std::fabs(Quaternion::Dot(q, r->relRot)) < 1.0f - 1e-7f)
-                r->body->dirty = true;
+            CheckCompoundFrame(r);
         }
     }
     // Bodies: kind, mass, centre of mass and riding changes, then rebuilds.

@@ -82,7 +82,7 @@ Vector3 ClosestOnBox(Vector3 p, Vector3 h) {
             Mathf::Clamp(p.z, -h.z, h.z)};
 }
 
-// One slab of Box's loop below, the same sums in the same order.
+// One slab of a box: the pair of faces across `axis`, for both the ray's path and the sphere's.
 inline bool Slab(float o, float d, float e, int axis, float& tmin, float& tmax, int& axisIn,
                  float& signIn) {
     if (std::fabs(d) < 1e-12f) return !(o < -e || o > e);
@@ -143,27 +143,8 @@ bool SphereBox(Vector3 o, Vector3 d, float maxT, Vector3 h, float r, Hit& hit) {
     float tmin = 0.0f, tmax = maxT;
     int axisIn = -1;
     float signIn = 0.0f;
-    for (int i = 0; i < 3; ++i) {
-        float e = h[i] + r;
-        if (std::fabs(d[i]) < 1e-12f) {
-            if (o[i] < -e || o[i] > e) return false;
-            continue;
-        }
-        float inv = 1.0f / d[i];
-        float t1 = (-e - o[i]) * inv, t2 = (e - o[i]) * inv;
-        float s = -1.0f;
-        if (t1 > t2) {
-            std::swap(t1, t2);
-            s = 1.0f;
-        }
-        if (t1 > tmin) {
-            tmin = t1;
-            axisIn = i;
-            signIn = s;
-        }
-        if (t2 < tmax) tmax = t2;
-        if (tmin > tmax) return false;
-    }
+    for (int i = 0; i < 3; ++i)
+        if (!Slab(o[i], d[i], h[i] + r, i, tmin, tmax, axisIn, signIn)) return false;
     if (axisIn < 0) return false;
     Vector3 p = o + d * tmin;
     if (r <= 0.0f) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "net/protocol.h"
 #include "net/wire.h"
@@ -27,14 +28,24 @@ Args EveryKind() {
             Value(StringArray{"a", "", "ccc"})};
 }
 
-TEST(Wire, EveryValueKindSurvivesTheRoundTripExactly) {
-    proto::RpcEvent e{7, 12.5, 7001, "SetTuningRPC", EveryKind()};
-    Bytes bytes = proto::Encode(e);
+// The event as it comes back from the wire; nothing (with a failure) when it does not decode
+// as one.
+std::optional<proto::RpcEvent> RoundTrip(const proto::RpcEvent& e) {
     proto::ServerMessage msg;
     std::string error;
-    ASSERT_TRUE(proto::Decode(bytes, msg, error)) << error;
+    if (!proto::Decode(proto::Encode(e), msg, error)) {
+        ADD_FAILURE() << error;
+        return std::nullopt;
+    }
     const auto* back = std::get_if<proto::RpcEvent>(&msg);
-    ASSERT_NE(back, nullptr);
+    if (!back) return std::nullopt;
+    return *back;
+}
+
+TEST(Wire, EveryValueKindSurvivesTheRoundTripExactly) {
+    proto::RpcEvent e{7, 12.5, 7001, "SetTuningRPC", EveryKind()};
+    std::optional<proto::RpcEvent> back = RoundTrip(e);
+    ASSERT_TRUE(back);
     EXPECT_EQ(back->sender, 7);
     EXPECT_EQ(back->serverTime, 12.5);
     EXPECT_EQ(back->viewId, 7001);
@@ -91,12 +102,8 @@ TEST(Wire, MessagesLargerThanTheReservedBufferRoundTrip) {
     for (size_t length :
          {size_t{0}, proto::kEncodeReserveBytes - 20, proto::kEncodeReserveBytes, size_t{5000}}) {
         proto::RpcEvent e{3, 1.0, 3001, std::string(length, 'x'), {Value(1.5f)}};
-        Bytes bytes = proto::Encode(e);
-        proto::ServerMessage msg;
-        std::string error;
-        ASSERT_TRUE(proto::Decode(bytes, msg, error)) << error;
-        const auto* back = std::get_if<proto::RpcEvent>(&msg);
-        ASSERT_NE(back, nullptr);
+        std::optional<proto::RpcEvent> back = RoundTrip(e);
+        ASSERT_TRUE(back) << length;
         EXPECT_EQ(back->method, e.method);
         ASSERT_EQ(back->args.size(), 1u);
         EXPECT_TRUE(back->args[0].SameAs(Value(1.5f)));
