@@ -180,6 +180,18 @@ public:
         go->set_tag(tag);
         return go->AddComponent<engine::Camera>();
     }
+    // Ann hosts under a camera of ours and Bob joins: the camera, once Ann's World shows the
+    // label on Bob's car (null when something on the way fails). `ann` is Ann's World.
+    engine::Camera* AnnHostsAndBobJoins(engine::World*& ann) {
+        ann = &Player("ann", "Ann");
+        engine::World& bob = Player("bob", "Bob");
+        if (!Host(*ann)) return nullptr;
+        engine::Camera* cam = OnlyCamera(*ann, "MainCamera");
+        if (!Join(bob)) return nullptr;
+        engine::World& w = *ann;
+        if (!StepUntil([&] { return OtherCarLabel(w) != nullptr; })) return nullptr;
+        return cam;
+    }
 };
 
 TEST_F(CarLabelTest, OtherPlayersCarsShowTheirOwnersNameAndTheOwnCarShowsNothing) {
@@ -208,12 +220,10 @@ TEST_F(CarLabelTest, OtherPlayersCarsShowTheirOwnersNameAndTheOwnCarShowsNothing
 }
 
 TEST_F(CarLabelTest, ALabelTurnsItsBackToTheCameraWhereverTheCameraIs) {
-    engine::World& ann = Player("ann", "Ann");
-    engine::World& bob = Player("bob", "Bob");
-    ASSERT_TRUE(Host(ann));
-    engine::Camera* cam = OnlyCamera(ann, "MainCamera");
-    ASSERT_TRUE(Join(bob));
-    ASSERT_TRUE(StepUntil([&] { return OtherCarLabel(ann); }));
+    engine::World* annWorld = nullptr;
+    engine::Camera* cam = AnnHostsAndBobJoins(annWorld);
+    ASSERT_NE(cam, nullptr);
+    engine::World& ann = *annWorld;
     engine::Transform* text = OtherCarLabel(ann)->label()->transform();
     const engine::Vector3 at = text->position();
     const engine::Quaternion halfTurn = engine::Quaternion::Euler(0.0f, 180.0f, 0.0f);
@@ -233,12 +243,10 @@ TEST_F(CarLabelTest, ALabelTurnsItsBackToTheCameraWhereverTheCameraIs) {
 }
 
 TEST_F(CarLabelTest, ALabelFadesWithTheCamerasDistanceAndHidesThroughAForeignCamera) {
-    engine::World& ann = Player("ann", "Ann");
-    engine::World& bob = Player("bob", "Bob");
-    ASSERT_TRUE(Host(ann));
-    engine::Camera* cam = OnlyCamera(ann, "MainCamera");
-    ASSERT_TRUE(Join(bob));
-    ASSERT_TRUE(StepUntil([&] { return OtherCarLabel(ann); }));
+    engine::World* annWorld = nullptr;
+    engine::Camera* cam = AnnHostsAndBobJoins(annWorld);
+    ASSERT_NE(cam, nullptr);
+    engine::World& ann = *annWorld;
     CarNicknameLabel* label = OtherCarLabel(ann);
     engine::Label* text = label->label();
     engine::Vector3 car = label->transform()->position();
