@@ -258,6 +258,21 @@ void PhysicsScene::Impl::WheelFrame(WheelRec& wr, const WheelRec* like) {
     wr.forward = t->TransformDirection(Vector3::forward());
 }
 
+inline void PhysicsScene::Impl::AddWheelCandidates(BodyRec* b, const btDbvtNode* leaf,
+                                                   const btCollisionObject* o) {
+    auto* tag = static_cast<const ObjTag*>(o->getUserPointer());
+    if (!tag || Ignored(tag, b)) return;
+    auto add = [&](ColRec* c, const btTransform& tr) {
+        if (!AcceptCollider(c, Physics::DefaultRaycastLayers, false)) return;
+        WheelCandidate cand;
+        cand.leaf = leaf;
+        cand.col = c;
+        cand.unit = NarrowPose(tr, cand.p, cand.m);
+        b->candidates.push_back(cand);
+    };
+    ForEachColliderOf(o, tag, add);
+}
+
 void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
     b->candidatesStep = wheelPass;
     b->candidates.clear();
@@ -324,21 +339,6 @@ void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
             AddWheelCandidates(b, node, o);
         }
     }
-}
-
-void PhysicsScene::Impl::AddWheelCandidates(BodyRec* b, const btDbvtNode* leaf,
-                                            const btCollisionObject* o) {
-    auto* tag = static_cast<const ObjTag*>(o->getUserPointer());
-    if (!tag || Ignored(tag, b)) return;
-    auto add = [&](ColRec* c, const btTransform& tr) {
-        if (!AcceptCollider(c, Physics::DefaultRaycastLayers, false)) return;
-        WheelCandidate cand;
-        cand.leaf = leaf;
-        cand.col = c;
-        cand.unit = NarrowPose(tr, cand.p, cand.m);
-        b->candidates.push_back(cand);
-    };
-    ForEachColliderOf(o, tag, add);
 }
 
 bool PhysicsScene::Impl::CastWheel(size_t index, const BodyRec* b, RaycastHit* hit) {
