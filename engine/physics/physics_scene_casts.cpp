@@ -29,8 +29,9 @@ bool PhysicsScene::Impl::CastInputsOk(Vector3 origin, Vector3 direction, float m
            maxDistance > 0.0f && direction.sqrMagnitude() > 1e-12f;
 }
 
-void PhysicsScene::Impl::AimRay(RayQuery& q, Vector3 dir, float radius) {
+inline void PhysicsScene::Impl::AimRay(RayQuery& q, Vector3 dir, float radius) {
     q.dir = dir;
+    q.dirKept = shape_cast::KeptByUnit(dir);
     q.radius = radius;
     btVector3 rayDir = ToBt(dir);
     for (int i = 0; i < 3; ++i) {
@@ -64,14 +65,18 @@ bool PhysicsScene::Impl::CrossesBox(const RayQuery& q, const btDbvtVolume& volum
     return btRayAabb2(q.from, q.inverse, q.signs, bounds, tmin, 0.0f, q.lambdaMax);
 }
 
-void PhysicsScene::Impl::NarrowPose(const btTransform& tr, Vector3& p, Matrix3& m) {
-    m = Matrix3::Rotation(FromBt(tr.getRotation()));
+bool PhysicsScene::Impl::NarrowPose(const btTransform& tr, Vector3& p, Matrix3& m) {
+    Quaternion q = FromBt(tr.getRotation());
+    m = Matrix3::Rotation(q);
     p = FromBt(tr.getOrigin());
+    return shape_cast::TurnsNothing(q);
 }
 
 bool PhysicsScene::Impl::NarrowTest(const RayQuery& ray, ColRec* c, Vector3 p, const Matrix3& m,
-                                    CastHit& out) {
-    Vector3 lo = m.TransposedTimes(ray.origin - p), ld = m.TransposedTimes(ray.dir);
+                                    bool unit, CastHit& out) {
+    // What the unit matrix gives back is not turned (see shape_cast::KeptByUnit).
+    Vector3 lo = m.TransposedTimes(ray.origin - p);
+    Vector3 ld = unit && ray.dirKept ? ray.dir : m.TransposedTimes(ray.dir);
     shape_cast::Hit h;
     bool ok = false;
     const Vector3& k = c->key.dims;
@@ -91,7 +96,9 @@ bool PhysicsScene::Impl::NarrowTest(const RayQuery& ray, ColRec* c, Vector3 p, c
             break;
     }
     if (!ok) return false;
-    out = {c, h.t, (m * h.normal).normalized(), p + m * h.point};
+    // A face's normal is KeptByUnit, and of unit length: normalising it gives it back too.
+    Vector3 n = unit && h.face ? h.normal : (m * h.normal).normalized();
+    out = {c, h.t, n, p + m * h.point};
     return true;
 }
 
@@ -117,9 +124,9 @@ const std::vector<PhysicsScene::Impl::CastHit>& PhysicsScene::Impl::Cast(
         if (!AcceptCollider(c, mask, triggers)) return;
         Vector3 p;
         Matrix3 m;
-        NarrowPose(tr, p, m);
+        bool unit = NarrowPose(tr, p, m);
         CastHit h;
-        if (NarrowTest(ray, c, p, m, h)) hits.push_back(h);
+        if (NarrowTest(ray, c, p, m, unit, h)) hits.push_back(h);
     };
     for (const btCollisionObject* o : castObjects) {
         auto* tag = static_cast<const ObjTag*>(o->getUserPointer());
@@ -249,7 +256,15 @@ void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
     b->candidates.clear();
     b->wheelCom = b->rb->worldCenterOfMass();
     bool any = false;
-    btVector3 lo, hi;
+    // The box round the rays, as btVector3::setMin / setMax would grow it (the same choice:
+    // std::min(a, b) is b < a ? b : a).
+    float lo[3], hi[3];
+    auto grow = [&lo, &hi](const btVector3& v) {
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = std::min(lo[i], v[i]);
+            hi[i] = std::max(hi[i], v[i]);
+        }
+    };
     const WheelRec* like = nullptr;
     WheelAim aim;
     for (int idx : b->wheelIndices) {
@@ -261,34 +276,40 @@ void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
         MakeWheelRay(wr.w, aim, wr.origin, r);
         if (!r.ok) continue;
         if (!any) {
-            lo = hi = r.ray.from;
+            for (int i = 0; i < 3; ++i)
+                lo[i] = hi[i] = r.ray.from[i];
             any = true;
         }
-        lo.setMin(r.ray.from);
-        lo.setMin(r.ray.to);
-        hi.setMax(r.ray.from);
-        hi.setMax(r.ray.to);
+        grow(r.ray.from);
+        grow(r.ray.to);
     }
     if (!any) return;
     float reach = 0.0f;
     for (int i = 0; i < 3; ++i)
         reach = std::max({reach, std::fabs(lo[i]), std::fabs(hi[i])});
     float margin = 0.01f + 1e-5f * reach;
-    btVector3 grow(margin, margin, margin);
-    btDbvtVolume box = btDbvtVolume::FromMM(lo - grow, hi + grow);
+    btVector3 extra(margin, margin, margin);
+    btDbvtVolume box = btDbvtVolume::FromMM(btVector3(lo[0], lo[1], lo[2]) - extra,
+                                            btVector3(hi[0], hi[1], hi[2]) + extra);
+    // A stack that only grows (kept between walks), filled by index.
+    if (nodeStack.size() < 64) nodeStack.resize(64);
+    const btDbvtNode** stack = nodeStack.data();
+    size_t room = nodeStack.size();
     for (const btDbvt& set : broadphase->m_sets) {
         if (!set.m_root) continue;
-        // A stack that only grows (kept between walks), filled by index.
-        if (nodeStack.size() < 64) nodeStack.resize(64);
         size_t depth = 0;
-        nodeStack[depth++] = set.m_root;
+        stack[depth++] = set.m_root;
         while (depth > 0) {
-            const btDbvtNode* node = nodeStack[--depth];
+            const btDbvtNode* node = stack[--depth];
             if (!Intersect(node->volume, box)) continue;
             if (node->isinternal()) {
-                if (depth + 2 > nodeStack.size()) nodeStack.resize(nodeStack.size() * 2);
-                nodeStack[depth++] = node->childs[0];
-                nodeStack[depth++] = node->childs[1];
+                if (depth + 2 > room) {
+                    nodeStack.resize(room * 2);
+                    stack = nodeStack.data();
+                    room = nodeStack.size();
+                }
+                stack[depth++] = node->childs[0];
+                stack[depth++] = node->childs[1];
                 continue;
             }
             auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
@@ -307,7 +328,7 @@ void PhysicsScene::Impl::AddWheelCandidates(BodyRec* b, const btDbvtNode* leaf,
         WheelCandidate cand;
         cand.leaf = leaf;
         cand.col = c;
-        NarrowPose(tr, cand.p, cand.m);
+        cand.unit = NarrowPose(tr, cand.p, cand.m);
         b->candidates.push_back(cand);
     };
     ForEachColliderOf(o, tag, add);
@@ -321,7 +342,8 @@ bool PhysicsScene::Impl::CastWheel(size_t index, const BodyRec* b, RaycastHit* h
     bool any = false;
     for (const WheelCandidate& cand : b->candidates)
         if (CrossesBox(r.ray, cand.leaf->volume) &&
-            NarrowTest(r.ray, cand.col, cand.p, cand.m, h) && (!any || HitBefore(h, best))) {
+            NarrowTest(r.ray, cand.col, cand.p, cand.m, cand.unit, h) &&
+            (!any || HitBefore(h, best))) {
             best = h;
             any = true;
         }
