@@ -59,8 +59,15 @@ PhysicsScene::Impl::RayQuery PhysicsScene::Impl::MakeRay(Vector3 origin, Vector3
 
 bool PhysicsScene::Impl::CrossesBox(const RayQuery& q, const btDbvtVolume& volume) {
     btVector3 bounds[2];
-    bounds[0] = volume.Mins() - q.grow;
-    bounds[1] = volume.Maxs() - -q.grow;
+    if (q.radius == 0.0f) {
+        // A ray's grow is zero: taking it off could change only the signs of zeros, which
+        // the test (differences, products with finite inverses, comparisons) never tells apart.
+        bounds[0] = volume.Mins();
+        bounds[1] = volume.Maxs();
+    } else {
+        bounds[0] = volume.Mins() - q.grow;
+        bounds[1] = volume.Maxs() - -q.grow;
+    }
     btScalar tmin = 1.0f;
     return btRayAabb2(q.from, q.inverse, q.signs, bounds, tmin, 0.0f, q.lambdaMax);
 }
@@ -251,6 +258,21 @@ void PhysicsScene::Impl::WheelFrame(WheelRec& wr, const WheelRec* like) {
     wr.forward = t->TransformDirection(Vector3::forward());
 }
 
+inline void PhysicsScene::Impl::AddWheelCandidates(BodyRec* b, const btDbvtNode* leaf,
+                                                   const btCollisionObject* o) {
+    auto* tag = static_cast<const ObjTag*>(o->getUserPointer());
+    if (!tag || Ignored(tag, b)) return;
+    auto add = [&](ColRec* c, const btTransform& tr) {
+        if (!AcceptCollider(c, Physics::DefaultRaycastLayers, false)) return;
+        WheelCandidate cand;
+        cand.leaf = leaf;
+        cand.col = c;
+        cand.unit = NarrowPose(tr, cand.p, cand.m);
+        b->candidates.push_back(cand);
+    };
+    ForEachColliderOf(o, tag, add);
+}
+
 void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
     b->candidatesStep = wheelPass;
     b->candidates.clear();
@@ -319,36 +341,22 @@ void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
     }
 }
 
-void PhysicsScene::Impl::AddWheelCandidates(BodyRec* b, const btDbvtNode* leaf,
-                                            const btCollisionObject* o) {
-    auto* tag = static_cast<const ObjTag*>(o->getUserPointer());
-    if (!tag || Ignored(tag, b)) return;
-    auto add = [&](ColRec* c, const btTransform& tr) {
-        if (!AcceptCollider(c, Physics::DefaultRaycastLayers, false)) return;
-        WheelCandidate cand;
-        cand.leaf = leaf;
-        cand.col = c;
-        cand.unit = NarrowPose(tr, cand.p, cand.m);
-        b->candidates.push_back(cand);
-    };
-    ForEachColliderOf(o, tag, add);
-}
-
 bool PhysicsScene::Impl::CastWheel(size_t index, const BodyRec* b, RaycastHit* hit) {
     const WheelRay& r = wheelRays[index];
     if (!r.ok) return false;
-    // The nearest as std::min_element over the hits in candidate order would pick it.
-    CastHit best{}, h{};
-    bool any = false;
-    for (const WheelCandidate& cand : b->candidates)
+    // The nearest as std::min_element over the hits in candidate order would pick it. Two
+    // slots: a test writes into the one that does not hold the best so far.
+    CastHit slots[2];
+    const CastHit* best = nullptr;
+    for (const WheelCandidate& cand : b->candidates) {
+        CastHit& h = slots[best == &slots[0] ? 1 : 0];
         if (CrossesBox(r.ray, cand.leaf->volume) &&
             NarrowTest(r.ray, cand.col, cand.p, cand.m, cand.unit, h) &&
-            (!any || HitBefore(h, best))) {
-            best = h;
-            any = true;
-        }
-    if (!any) return false;
-    *hit = ToRaycastHit(best, r.ray.origin, r.ray.dir);
+            (!best || HitBefore(h, *best)))
+            best = &h;
+    }
+    if (!best) return false;
+    *hit = ToRaycastHit(*best, r.ray.origin, r.ray.dir);
     return true;
 }
 
