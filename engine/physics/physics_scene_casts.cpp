@@ -29,8 +29,9 @@ bool PhysicsScene::Impl::CastInputsOk(Vector3 origin, Vector3 direction, float m
            maxDistance > 0.0f && direction.sqrMagnitude() > 1e-12f;
 }
 
-void PhysicsScene::Impl::AimRay(RayQuery& q, Vector3 dir, float radius) {
+inline void PhysicsScene::Impl::AimRay(RayQuery& q, Vector3 dir, float radius) {
     q.dir = dir;
+    q.dirKept = shape_cast::KeptByUnit(dir);
     q.radius = radius;
     btVector3 rayDir = ToBt(dir);
     for (int i = 0; i < 3; ++i) {
@@ -58,20 +59,31 @@ PhysicsScene::Impl::RayQuery PhysicsScene::Impl::MakeRay(Vector3 origin, Vector3
 
 bool PhysicsScene::Impl::CrossesBox(const RayQuery& q, const btDbvtVolume& volume) {
     btVector3 bounds[2];
-    bounds[0] = volume.Mins() - q.grow;
-    bounds[1] = volume.Maxs() - -q.grow;
+    if (q.radius == 0.0f) {
+        // A ray's grow is zero: taking it off could change only the signs of zeros, which
+        // the test (differences, products with finite inverses, comparisons) never tells apart.
+        bounds[0] = volume.Mins();
+        bounds[1] = volume.Maxs();
+    } else {
+        bounds[0] = volume.Mins() - q.grow;
+        bounds[1] = volume.Maxs() - -q.grow;
+    }
     btScalar tmin = 1.0f;
     return btRayAabb2(q.from, q.inverse, q.signs, bounds, tmin, 0.0f, q.lambdaMax);
 }
 
-void PhysicsScene::Impl::NarrowPose(const btTransform& tr, Vector3& p, Matrix3& m) {
-    m = Matrix3::Rotation(FromBt(tr.getRotation()));
+bool PhysicsScene::Impl::NarrowPose(const btTransform& tr, Vector3& p, Matrix3& m) {
+    Quaternion q = FromBt(tr.getRotation());
+    m = Matrix3::Rotation(q);
     p = FromBt(tr.getOrigin());
+    return shape_cast::TurnsNothing(q);
 }
 
 bool PhysicsScene::Impl::NarrowTest(const RayQuery& ray, ColRec* c, Vector3 p, const Matrix3& m,
-                                    CastHit& out) {
-    Vector3 lo = m.TransposedTimes(ray.origin - p), ld = m.TransposedTimes(ray.dir);
+                                    bool unit, CastHit& out) {
+    // What the unit matrix gives back is not turned (see shape_cast::KeptByUnit).
+    Vector3 lo = m.TransposedTimes(ray.origin - p);
+    Vector3 ld = unit && ray.dirKept ? ray.dir : m.TransposedTimes(ray.dir);
     shape_cast::Hit h;
     bool ok = false;
     const Vector3& k = c->key.dims;
@@ -91,7 +103,9 @@ bool PhysicsScene::Impl::NarrowTest(const RayQuery& ray, ColRec* c, Vector3 p, c
             break;
     }
     if (!ok) return false;
-    out = {c, h.t, (m * h.normal).normalized(), p + m * h.point};
+    // A face's normal is KeptByUnit, and of unit length: normalising it gives it back too.
+    Vector3 n = unit && h.face ? h.normal : (m * h.normal).normalized();
+    out = {c, h.t, n, p + m * h.point};
     return true;
 }
 
@@ -117,9 +131,9 @@ const std::vector<PhysicsScene::Impl::CastHit>& PhysicsScene::Impl::Cast(
         if (!AcceptCollider(c, mask, triggers)) return;
         Vector3 p;
         Matrix3 m;
-        NarrowPose(tr, p, m);
+        bool unit = NarrowPose(tr, p, m);
         CastHit h;
-        if (NarrowTest(ray, c, p, m, h)) hits.push_back(h);
+        if (NarrowTest(ray, c, p, m, unit, h)) hits.push_back(h);
     };
     for (const btCollisionObject* o : castObjects) {
         auto* tag = static_cast<const ObjTag*>(o->getUserPointer());
@@ -244,12 +258,35 @@ void PhysicsScene::Impl::WheelFrame(WheelRec& wr, const WheelRec* like) {
     wr.forward = t->TransformDirection(Vector3::forward());
 }
 
+inline void PhysicsScene::Impl::AddWheelCandidates(BodyRec* b, const btDbvtNode* leaf,
+                                                   const btCollisionObject* o) {
+    auto* tag = static_cast<const ObjTag*>(o->getUserPointer());
+    if (!tag || Ignored(tag, b)) return;
+    auto add = [&](ColRec* c, const btTransform& tr) {
+        if (!AcceptCollider(c, Physics::DefaultRaycastLayers, false)) return;
+        WheelCandidate cand;
+        cand.leaf = leaf;
+        cand.col = c;
+        cand.unit = NarrowPose(tr, cand.p, cand.m);
+        b->candidates.push_back(cand);
+    };
+    ForEachColliderOf(o, tag, add);
+}
+
 void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
     b->candidatesStep = wheelPass;
     b->candidates.clear();
     b->wheelCom = b->rb->worldCenterOfMass();
     bool any = false;
-    btVector3 lo, hi;
+    // The box round the rays, as btVector3::setMin / setMax would grow it (the same choice:
+    // std::min(a, b) is b < a ? b : a).
+    float lo[3], hi[3];
+    auto grow = [&lo, &hi](const btVector3& v) {
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = std::min(lo[i], v[i]);
+            hi[i] = std::max(hi[i], v[i]);
+        }
+    };
     const WheelRec* like = nullptr;
     WheelAim aim;
     for (int idx : b->wheelIndices) {
@@ -261,34 +298,40 @@ void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
         MakeWheelRay(wr.w, aim, wr.origin, r);
         if (!r.ok) continue;
         if (!any) {
-            lo = hi = r.ray.from;
+            for (int i = 0; i < 3; ++i)
+                lo[i] = hi[i] = r.ray.from[i];
             any = true;
         }
-        lo.setMin(r.ray.from);
-        lo.setMin(r.ray.to);
-        hi.setMax(r.ray.from);
-        hi.setMax(r.ray.to);
+        grow(r.ray.from);
+        grow(r.ray.to);
     }
     if (!any) return;
     float reach = 0.0f;
     for (int i = 0; i < 3; ++i)
         reach = std::max({reach, std::fabs(lo[i]), std::fabs(hi[i])});
     float margin = 0.01f + 1e-5f * reach;
-    btVector3 grow(margin, margin, margin);
-    btDbvtVolume box = btDbvtVolume::FromMM(lo - grow, hi + grow);
+    btVector3 extra(margin, margin, margin);
+    btDbvtVolume box = btDbvtVolume::FromMM(btVector3(lo[0], lo[1], lo[2]) - extra,
+                                            btVector3(hi[0], hi[1], hi[2]) + extra);
+    // A stack that only grows (kept between walks), filled by index.
+    if (nodeStack.size() < 64) nodeStack.resize(64);
+    const btDbvtNode** stack = nodeStack.data();
+    size_t room = nodeStack.size();
     for (const btDbvt& set : broadphase->m_sets) {
         if (!set.m_root) continue;
-        // A stack that only grows (kept between walks), filled by index.
-        if (nodeStack.size() < 64) nodeStack.resize(64);
         size_t depth = 0;
-        nodeStack[depth++] = set.m_root;
+        stack[depth++] = set.m_root;
         while (depth > 0) {
-            const btDbvtNode* node = nodeStack[--depth];
+            const btDbvtNode* node = stack[--depth];
             if (!Intersect(node->volume, box)) continue;
             if (node->isinternal()) {
-                if (depth + 2 > nodeStack.size()) nodeStack.resize(nodeStack.size() * 2);
-                nodeStack[depth++] = node->childs[0];
-                nodeStack[depth++] = node->childs[1];
+                if (depth + 2 > room) {
+                    nodeStack.resize(room * 2);
+                    stack = nodeStack.data();
+                    room = nodeStack.size();
+                }
+                stack[depth++] = node->childs[0];
+                stack[depth++] = node->childs[1];
                 continue;
             }
             auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
@@ -298,35 +341,22 @@ void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
     }
 }
 
-void PhysicsScene::Impl::AddWheelCandidates(BodyRec* b, const btDbvtNode* leaf,
-                                            const btCollisionObject* o) {
-    auto* tag = static_cast<const ObjTag*>(o->getUserPointer());
-    if (!tag || Ignored(tag, b)) return;
-    auto add = [&](ColRec* c, const btTransform& tr) {
-        if (!AcceptCollider(c, Physics::DefaultRaycastLayers, false)) return;
-        WheelCandidate cand;
-        cand.leaf = leaf;
-        cand.col = c;
-        NarrowPose(tr, cand.p, cand.m);
-        b->candidates.push_back(cand);
-    };
-    ForEachColliderOf(o, tag, add);
-}
-
 bool PhysicsScene::Impl::CastWheel(size_t index, const BodyRec* b, RaycastHit* hit) {
     const WheelRay& r = wheelRays[index];
     if (!r.ok) return false;
-    // The nearest as std::min_element over the hits in candidate order would pick it.
-    CastHit best{}, h{};
-    bool any = false;
-    for (const WheelCandidate& cand : b->candidates)
+    // The nearest as std::min_element over the hits in candidate order would pick it. Two
+    // slots: a test writes into the one that does not hold the best so far.
+    CastHit slots[2];
+    const CastHit* best = nullptr;
+    for (const WheelCandidate& cand : b->candidates) {
+        CastHit& h = slots[best == &slots[0] ? 1 : 0];
         if (CrossesBox(r.ray, cand.leaf->volume) &&
-            NarrowTest(r.ray, cand.col, cand.p, cand.m, h) && (!any || HitBefore(h, best))) {
-            best = h;
-            any = true;
-        }
-    if (!any) return false;
-    *hit = ToRaycastHit(best, r.ray.origin, r.ray.dir);
+            NarrowTest(r.ray, cand.col, cand.p, cand.m, cand.unit, h) &&
+            (!best || HitBefore(h, *best)))
+            best = &h;
+    }
+    if (!best) return false;
+    *hit = ToRaycastHit(*best, r.ray.origin, r.ray.dir);
     return true;
 }
 

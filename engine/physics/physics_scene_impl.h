@@ -140,6 +140,7 @@ struct PhysicsScene::Impl {
         ColRec* col = nullptr;
         Vector3 p;
         Matrix3 m;
+        bool unit = false;  // m is the unit matrix (NarrowPose)
     };
 
     struct ColRec {
@@ -454,6 +455,7 @@ struct PhysicsScene::Impl {
         btVector3 from, to, inverse, grow;
         unsigned int signs[3] = {0, 0, 0};
         btScalar lambdaMax = 0.0f;
+        bool dirKept = false;  // dir is KeptByUnit (see NarrowTest)
     };
 
     static RayQuery MakeRay(Vector3 origin, Vector3 dir, float length, float radius);
@@ -466,8 +468,9 @@ struct PhysicsScene::Impl {
     static bool CrossesBox(const RayQuery& q, const btDbvtVolume& volume);
 
     // A shape's pose as the narrow phase takes it: its rotation's matrix, which turns the same
-    // bits as the rotation (and its transpose as the inverse).
-    static void NarrowPose(const btTransform& tr, Vector3& p, Matrix3& m);
+    // bits as the rotation (and its transpose as the inverse). True when the rotation is none, so
+    // that the matrix is the unit one by value (ones on the diagonal, zeros of either sign).
+    static bool NarrowPose(const btTransform& tr, Vector3& p, Matrix3& m);
 
     // Calls fn(collider, its world transform) for what a broadphase object stands for: its
     // standalone collider, or each child of a body's compound.
@@ -483,8 +486,9 @@ struct PhysicsScene::Impl {
         }
     }
 
-    // The exact cast against one shape at pose (p, m); true with the hit in `out`.
-    static bool NarrowTest(const RayQuery& ray, ColRec* c, Vector3 p, const Matrix3& m,
+    // The exact cast against one shape at pose (p, m); true with the hit in `out`. `unit` is
+    // what NarrowPose said of m: then a vector that m would give back to the bit is not turned.
+    static bool NarrowTest(const RayQuery& ray, ColRec* c, Vector3 p, const Matrix3& m, bool unit,
                            CastHit& out);
 
     static bool HitBefore(const CastHit& a, const CastHit& b);

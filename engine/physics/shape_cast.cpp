@@ -119,6 +119,7 @@ bool RayBox(Vector3 o, Vector3 d, float maxT, Vector3 h, float r, Hit& hit) {
     hit.normal = {};
     hit.normal[axisIn] = signIn;
     hit.point = o + d * tmin;
+    hit.face = true;
     return true;
 }
 
@@ -152,6 +153,7 @@ bool SphereBox(Vector3 o, Vector3 d, float maxT, Vector3 h, float r, Hit& hit) {
         hit.normal = {};
         hit.normal[axisIn] = signIn;
         hit.point = p;
+        hit.face = true;
         return true;
     }
     // With a sphere the grown box has rounded edges: a face hit counts only inside the face.
@@ -161,6 +163,7 @@ bool SphereBox(Vector3 o, Vector3 d, float maxT, Vector3 h, float r, Hit& hit) {
         hit.normal = {};
         hit.normal[axisIn] = signIn;
         hit.point = p - hit.normal * r;
+        hit.face = true;
         return true;
     }
     // Otherwise the sphere meets an edge or a corner: the twelve edges as capsules.

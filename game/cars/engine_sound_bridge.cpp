@@ -81,10 +81,19 @@ void EngineSoundBridge::Start() {
     if (engine::SpeedEngineSound* s = engineSound.get()) s->maxSpeed = c->maxspeed;
 }
 
+engine::AudioListener* EngineSoundBridge::ListenerOnCamera(engine::Camera* camera) {
+    if (camera != listenerCamera_) {
+        listenerCamera_ = camera;
+        cameraListener_.Invalidate();
+    }
+    return cameraListener_.Get(world(), [camera] { return ListenerOn(camera); });
+}
+
 void EngineSoundBridge::UpdateListener() {
     engine::SpeedEngineSound* s = engineSound.get();
     if (!s) return;
-    if (engine::AudioListener* l = ListenerOn(ListeningCamera(world()))) s->audioListener = l;
+    if (engine::AudioListener* l = ListenerOnCamera(ListeningCamera(world())))
+        if (s->audioListener.get() != l) s->audioListener = l;
     if (!s->audioListener)
         if (engine::AudioListener* l = ListenerOn(engine::Camera::main(world())))
             s->audioListener = l;

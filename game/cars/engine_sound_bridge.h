@@ -19,6 +19,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/core/component.h"
 #include "engine/core/gameobject.h"
+#include "engine/core/hierarchy_cache.h"
 #include "engine/core/object.h"
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/engine_sound.h"
@@ -60,9 +61,15 @@ public:
     void Update() override;
 
 private:
+    // The listener on a camera's object, kept for the camera last asked about until the
+    // hierarchy changes (a listener added or removed moves its version).
+    engine::AudioListener* ListenerOnCamera(engine::Camera* camera);
+
     bool gas_ = false;
     bool reversing_ = false;
     double nextListenerSearch_ = 0;  // the "MainListener" search runs at most once a second
+    const engine::Camera* listenerCamera_ = nullptr;
+    engine::HierarchyFind<engine::AudioListener> cameraListener_;
 };
 
 class EngineSoundSetBridge final : public engine::Component {

@@ -13,13 +13,24 @@ namespace game {
 
 // ------------------------------------------------------------------ speed dial
 
-engine::CarController* SpeedDial::CarController() {
-    if (!_carController && !searched_) {
+engine::CarController* SpeedDial::SearchCarController() {
+    if (!searched_) {
         // Searched once: a dial without a car above it stays without one.
         searched_ = true;
         _carController = GetComponentInParent<engine::CarController>(true);
     }
     return _carController.get();
+}
+
+void SpeedDial::ShowSpeed(engine::Label& text, float speed) {
+    // The text is that of the rounded number alone (speed is never negative here, and never
+    // NaN); the needle moves every frame, the number seldom.
+    const double whole = std::round(static_cast<double>(speed));
+    if (whole != shownWhole_) {
+        shown_ = engine::text::FormatF0(speed);
+        shownWhole_ = whole;
+    }
+    if (text.text() != shown_) text.set_text(shown_);
 }
 
 void SpeedDial::Start() {
@@ -43,7 +54,7 @@ void SpeedDial::LateUpdate() {
     if (!car) return;
     float speed = std::fabs(car->speed);
     if (mode == Mode::Speed && std::isfinite(speed))
-        if (engine::Label* text = Text.get()) text->set_text(engine::text::FormatF0(speed));
+        if (engine::Label* text = Text.get()) ShowSpeed(*text, speed);
     float v = mode == Mode::RPM ? car->engineRPM : speed;
     v = useCurveInstead ? curve.Evaluate(v) : v / maxValue;
     if (material && std::isfinite(v)) material->SetFloat(propertyId, v);

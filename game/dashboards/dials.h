@@ -9,6 +9,9 @@
 //
 // SpeedometrLerp: an indicator that slides along its local y axis with the active player
 // car's engine RPM, with a text showing that car's speed in whole km/h.
+#include <limits>
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/math/curve.h"
@@ -49,15 +52,25 @@ public:
 
     // The car: the first vehicle controller on the dial's object or above it (inactive ones
     // included), found on first use.
-    engine::CarController* CarController();
+    engine::CarController* CarController() {
+        if (engine::CarController* c = _carController.get()) return c;
+        return SearchCarController();
+    }
     void set_CarController(engine::CarController* c) { _carController = c; }
 
     void Start() override;
     void LateUpdate() override;
 
 private:
+    engine::CarController* SearchCarController();
+    void ShowSpeed(engine::Label& text, float speed);
+
     engine::Ref<engine::CarController> _carController;
     bool searched_ = false;
+    // The whole number the dial last wrote and the text it made of it (none yet: NaN). A label
+    // that shows that text already for the same number is left as it is.
+    double shownWhole_ = std::numeric_limits<double>::quiet_NaN();
+    std::string shown_;
 };
 
 class SpeedometrLerp final : public engine::Component {

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/gameobject.h"
 #include "engine/core/world.h"
@@ -30,6 +31,18 @@ bool SameBits(engine::Quaternion a, engine::Quaternion b) {
            std::bit_cast<std::uint32_t>(a.w) == std::bit_cast<std::uint32_t>(b.w);
 }
 
+// The same bits in all three pairs, tested in 64-bit halves.
+static_assert(sizeof(engine::Quaternion) == 16);
+bool SameBits3(const engine::Quaternion (&a)[3], const engine::Quaternion (&b)[3]) {
+    std::uint64_t a64[6], b64[6];
+    std::memcpy(a64, a, sizeof a64);
+    std::memcpy(b64, b, sizeof b64);
+    std::uint64_t diff = 0;
+    for (int i = 0; i < 6; ++i)
+        diff |= a64[i] ^ b64[i];
+    return diff == 0;
+}
+
 }  // namespace
 
 float HingeAngle(engine::Quaternion a, engine::Quaternion b) {
@@ -54,22 +67,41 @@ void HingePart::Interact() {
     SetState(next);
 }
 
+bool HingePart::NearClosed(engine::Quaternion q) const {
+    return AbsDot(q, closedRotation) > kAlmostOne ||
+           HingeAngle(q, closedRotation) < kClosedWithinDegrees;
+}
+
 void HingePart::Update() {
+    // Most parts stay shut the whole drive: at rest, the same bits give the same outcome.
+    if (rest_.valid) {
+        const engine::Quaternion now[3] = {transform()->localRotation(), TargetRotation(),
+                                           closedRotation};
+        if (SameBits3(now, rest_.key)) {
+            if (!targetRenderers.empty() && materialEnabled_ != rest_.shut) SetMaterial(rest_.shut);
+            return;
+        }
+    }
+    Turn();
+}
+
+void HingePart::Turn() {
     engine::Transform* t = transform();
-    engine::Quaternion target = TargetRotation();
-    engine::Quaternion current = t->localRotation();
+    const engine::Quaternion target = TargetRotation();
+    const engine::Quaternion current = t->localRotation();
+    rest_.valid = false;
     float angle = HingeAngle(current, target);
-    if (angle != 0.0f)
+    if (angle != 0.0f) {
         t->set_localRotation(engine::Quaternion::SlerpUnclamped(
             current, target, std::min(1.0f, degreesPerSecond * world().deltaTime() / angle)));
-    else if (!SameBits(current, target.normalized()))
+    } else if (!SameBits(current, target.normalized())) {
         t->set_localRotation(target);  // at rest the part is left as it is
+    } else {
+        rest_ = Rest{{current, target, closedRotation}, NearClosed(current), true};
+    }
 
     if (targetRenderers.empty()) return;
-    engine::Quaternion now = t->localRotation();
-    bool closed = AbsDot(now, closedRotation) > kAlmostOne ||
-                  HingeAngle(now, closedRotation) < kClosedWithinDegrees;
-    SetMaterial(closed);
+    SetMaterial(rest_.valid ? rest_.shut : NearClosed(t->localRotation()));
 }
 
 void HingePart::SetMaterial(bool closed) {

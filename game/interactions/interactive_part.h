@@ -78,7 +78,22 @@ public:
     void Update() override;
 
 private:
+    // Within a degree of the closed rotation (or all but on it).
+    bool NearClosed(engine::Quaternion q) const;
+    // A frame's turn towards the target when the part is not known to rest.
+    void Turn();
+
+    // The pose the part last rested in without a write: while its local rotation, its target
+    // and its closed rotation keep these bits, a frame neither turns nor moves it, and the part
+    // counts as closed or not as it did then.
+    struct Rest {
+        engine::Quaternion key[3];  // local rotation, target, closed rotation
+        bool shut = false;
+        bool valid = false;
+    };
+
     bool materialEnabled_ = false;
+    Rest rest_;
 };
 
 // One material slot that shows its closed material only while every connected part is closed

@@ -37,6 +37,14 @@ engine::Camera* CarNicknameLabel::FirstCameraInUse() const {
     return nullptr;
 }
 
+void CarNicknameLabel::FindCamera() {
+    static const std::string kMainCamera = "MainCamera", kOtherCamera = "GGG";
+    camInUse_ = FirstCameraInUse();
+    camTagged_ =
+        camInUse_ && (camInUse_->CompareTag(kMainCamera) || camInUse_->CompareTag(kOtherCamera));
+    cameraFound_.Take(world());
+}
+
 void CarNicknameLabel::ShowOwnerName() {
     const net::Room* room = network_->CurrentRoom();
     const net::Player* owner = room && view_ ? room->GetPlayer(view_->OwnerActorNr()) : nullptr;
@@ -58,13 +66,12 @@ void CarNicknameLabel::Update() {
     }
     ShowOwnerName();
 
-    engine::Camera* cam = FirstCameraInUse();
-    _cam = cam;
+    if (cameraFound_.Stale(world())) FindCamera();
+    engine::Camera* cam = camInUse_;
+    if (_cam.get() != cam) _cam = cam;
     // Drone mode on hides every label; a scene without the drone panel counts as drone mode off.
     CarUiManager* drone = CarUiManager::Instance(world());
-    static const std::string kMainCamera = "MainCamera", kOtherCamera = "GGG";
-    bool seen = cam && !(drone && drone->Status()) &&
-                (cam->CompareTag(kMainCamera) || cam->CompareTag(kOtherCamera));
+    bool seen = camTagged_ && !(drone && drone->Status());
     if (!seen) {
         label->set_alpha(0.0f);
         return;

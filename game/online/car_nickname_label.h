@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/hierarchy_cache.h"
 #include "engine/core/object.h"
 #include "engine/math/curve.h"
 #include "engine/render/camera.h"
@@ -48,6 +49,9 @@ public:
 private:
     void ShowOwnerName();
     engine::Camera* FirstCameraInUse() const;
+    // The camera in use and whether its tag lets labels show, found again only when the
+    // hierarchy changed (enabling, activating or re-tagging a camera moves its version).
+    void FindCamera();
 
     engine::Ref<engine::Label> nicknameText;
     engine::Ref<engine::Camera> _cam;
@@ -57,6 +61,9 @@ private:
     engine::Ref<net::NetworkView> view_;
     std::string shownFrom_;  // the raw nickname behind the label's text
     bool showing_ = false;   // the label shows the owner's name (shownFrom_)
+    engine::HierarchyStamp cameraFound_;
+    engine::Camera* camInUse_ = nullptr;
+    bool camTagged_ = false;  // camInUse_ is the main camera or one tagged "GGG"
 };
 
 }  // namespace game

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
+
+#include "engine/math/matrix3.h"
 
 namespace engine {
 namespace {
@@ -45,6 +50,10 @@ TEST_P(RayBox, MeetsTheEntryFaceOrNothing) {
         EXPECT_EQ(h.normal.x, c.normal.x);
         EXPECT_EQ(h.normal.y, c.normal.y);
         EXPECT_EQ(h.normal.z, c.normal.z);
+        // A face's normal: an unturned shape's caster keeps it as it is.
+        EXPECT_TRUE(h.face);
+        EXPECT_TRUE(shape_cast::KeptByUnit(h.normal));
+        EXPECT_EQ(h.normal.sqrMagnitude(), 1.0f);
         EXPECT_NEAR(h.point.x, c.point.x, 1e-5f);
         EXPECT_NEAR(h.point.y, c.point.y, 1e-5f);
         EXPECT_NEAR(h.point.z, c.point.z, 1e-5f);
@@ -66,6 +75,91 @@ TEST(RayBoxSphere, SphereTouchesHalfARadiusEarlier) {
     EXPECT_FALSE(shape_cast::Box({-1.2f, 0, 0}, {1, 0, 0}, 10, {1, 2, 3}, 0.5f, sphere));
     ASSERT_TRUE(shape_cast::Box({-1.2f, 0, 0}, {1, 0, 0}, 10, {1, 2, 3}, 0.0f, ray));
     EXPECT_NEAR(ray.t, 0.2f, 1e-5f);
+}
+
+std::uint32_t Bits(float f) {
+    return std::bit_cast<std::uint32_t>(f);
+}
+
+bool SameBits(Vector3 a, Vector3 b) {
+    return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y) && Bits(a.z) == Bits(b.z);
+}
+
+// The sphere's face path meets an axis normal too; its edge path does not claim one.
+TEST(RayBoxSphere, OnlyAFaceHitClaimsAnAxisNormal) {
+    shape_cast::Hit face, edge;
+    ASSERT_TRUE(shape_cast::Box({-5, 0.5f, 0.5f}, {1, 0, 0}, 10, {1, 2, 3}, 0.5f, face));
+    EXPECT_TRUE(face.face);
+    EXPECT_TRUE(shape_cast::KeptByUnit(face.normal));
+    // Level with the top edge, beside the box: the sphere meets the edge's rounding.
+    ASSERT_TRUE(shape_cast::Box({-5, 2.3f, 0}, {1, 0, 0}, 10, {1, 2, 3}, 0.5f, edge));
+    EXPECT_FALSE(edge.face);
+}
+
+// Unit matrices with zeros of every sign: what KeptByUnit accepts, each of them gives back to
+// the bit both ways; what it turns down, one of them changes (a -0 becomes +0, an infinity
+// makes a NaN beside it).
+TEST(KeptByUnit, ExactlyWhatEveryUnitMatrixGivesBack) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    std::vector<Matrix3> units;
+    for (float z : {0.0f, -0.0f})
+        for (float w : {1.0f, -1.0f})
+            units.push_back(Matrix3::Rotation({z, -z, z, w}));
+    units.push_back({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+    units.push_back({{1, -0.0f, -0.0f}, {-0.0f, 1, -0.0f}, {-0.0f, -0.0f, 1}});
+    units.push_back({{1, 0, -0.0f}, {-0.0f, 1, 0}, {0, -0.0f, 1}});
+    struct Case {
+        Vector3 v;
+        bool kept;
+    };
+    const Case cases[] = {
+        {{0.25f, -3.0f, 1e30f}, true},  {{0.0f, 1.0f, -2.0f}, true},
+        {{0.0f, 0.0f, 0.0f}, true},     {{tiny, -tiny, 5.0f}, true},
+        {{-0.0f, 1.0f, 1.0f}, false},   {{1.0f, -0.0f, -1.0f}, false},
+        {{1.0f, 1.0f, -0.0f}, false},   {{inf, 1.0f, 1.0f}, false},
+        {{1.0f, -inf, 1.0f}, false},    {{1.0f, 1.0f, nan}, false},
+        {{-0.0f, -0.0f, -0.0f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.v.x << " " << c.v.y << " " << c.v.z);
+        EXPECT_EQ(shape_cast::KeptByUnit(c.v), c.kept);
+        bool allGiveBack = true;
+        for (const Matrix3& m : units) {
+            ASSERT_EQ(m.r0.x, 1.0f);
+            ASSERT_EQ(m.r1.y, 1.0f);
+            ASSERT_EQ(m.r2.z, 1.0f);
+            allGiveBack =
+                allGiveBack && SameBits(m * c.v, c.v) && SameBits(m.TransposedTimes(c.v), c.v);
+        }
+        EXPECT_EQ(allGiveBack, c.kept);
+    }
+}
+
+// A rotation TurnsNothing accepts makes the unit matrix; a turn of the least amount does not
+// count, nor a w that is not a number.
+TEST(TurnsNothing, OnlyRotationsWhoseMatrixIsTheUnitOne) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        Quaternion q;
+        bool none;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 1}, true},       {{-0.0f, 0, -0.0f, 1}, true}, {{0, -0.0f, 0, -1}, true},
+        {{1e-20f, 0, 0, 1}, false}, {{0, 0, -1e-20f, 1}, false},  {{0, 0.7071f, 0, 0.7071f}, false},
+        {{0, 0, 0, nan}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.q.x << " " << c.q.y << " " << c.q.z << " " << c.q.w);
+        EXPECT_EQ(shape_cast::TurnsNothing(c.q), c.none);
+        if (!c.none) continue;
+        Matrix3 m = Matrix3::Rotation(c.q);
+        for (Vector3 r : {m.r0, m.r1, m.r2})
+            for (int i = 0; i < 3; ++i)
+                EXPECT_TRUE(r[i] == 0.0f || r[i] == 1.0f);
+        EXPECT_EQ(m.r0.x + m.r1.y + m.r2.z, 3.0f);
+    }
 }
 
 }  // namespace

@@ -177,6 +177,25 @@ TEST_F(EngineSoundInTheCity, ListenerFollowsTheActiveCamera) {
     }
 }
 
+// The listener found on the camera in use is kept while that camera stays in use; one removed
+// from it and one added to it are seen on the next frame.
+TEST_F(EngineSoundInTheCity, AListenerReplacedOnTheCameraInUseIsHeardOnTheNextFrame) {
+    Open(0);
+    auto* bridge = world.FindObjectOfType<EngineSoundBridge>();
+    ASSERT_NE(bridge, nullptr);
+    engine::Camera* cam = CameraManager::Instance(world)->ActiveCamera();
+    engine::AudioListener* old = ListenerOf(cam);
+    ASSERT_NE(old, nullptr);
+    world.StepFrames(2);
+    ASSERT_EQ(bridge->engineSound->audioListener.get(), old);
+    world.Destroy(old);
+    world.Step();
+    EXPECT_EQ(ListenerOf(cam), nullptr);
+    auto* fresh = cam->gameObject()->AddComponent<engine::AudioListener>();
+    world.Step();
+    EXPECT_EQ(bridge->engineSound->audioListener.get(), fresh);
+}
+
 TEST_F(EngineSoundInTheCity, CockpitCameraHearsTheInteriorSet) {
     Open(2);  // the coupe has an outside and a cockpit sound set
     auto* sets = world.FindObjectOfType<EngineSoundSetBridge>();

@@ -74,6 +74,34 @@ TEST_F(DialsTest, SpeedLevelIsUnclampedAndTheTextHasNoDecimals) {
     }
 }
 
+// The text is made again only when the whole number changes; whatever else wrote on the label,
+// or a label the dial was pointed at since, shows the dial's number on the next frame.
+TEST_F(DialsTest, TheTextFollowsTheWholeNumberAndOverwritesOtherWrites) {
+    Car car = AddCar(SpeedDial::Mode::Speed);
+    engine::Label* other =
+        world.CreateObject("Other", car.dial->transform())->AddComponent<engine::Label>();
+    struct Case {
+        float speed;
+        const char* written;  // written on the dial's label before the frame (null: nothing)
+        bool repoint;         // the dial is pointed at the other label before the frame
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.4f, nullptr, false, "0"}, {0.6f, nullptr, false, "1"}, {1.4f, nullptr, false, "1"},
+        {1.45f, "x", false, "1"},    {1.45f, "", false, "1"},     {1.5f, nullptr, false, "2"},
+        {2.4f, nullptr, true, "2"},  {2.4f, nullptr, false, "2"}, {-2.6f, nullptr, false, "3"},
+        {-2.6f, "3 ", false, "3"},
+    };
+    for (const Case& c : cases) {
+        if (c.written) car.dial->Text.get()->set_text(c.written);
+        if (c.repoint) car.dial->Text = other;
+        car.controller->speed = c.speed;
+        world.Step();
+        EXPECT_EQ(car.dial->Text.get()->text(), c.text) << c.speed;
+    }
+    EXPECT_EQ(car.text->text(), "2") << "the label left behind keeps what it showed";
+}
+
 TEST_F(DialsTest, RpmModeMapsThroughTheCurveAndLeavesTheTextAlone) {
     Car car = AddCar(SpeedDial::Mode::RPM);
     car.dial->useCurveInstead = true;

@@ -88,6 +88,60 @@ TEST_F(Hinges, APartAtRestIsPutExactlyOnItsTargetAndLeftThere) {
     EXPECT_TRUE(Part(1)->MaterialEnabled());
 }
 
+// A part resting on its target is left alone frame after frame, but each thing it rests on,
+// changed alone, sets it going again: its rotation moved from outside, its closed rotation, its
+// state.
+TEST_F(Hinges, ARestingPartMovesAgainWhenItsRotationItsClosedRotationOrItsStateChanges) {
+    HingePart* part = Part(1);
+    engine::Transform* t = part->transform();
+    const Quaternion closed = part->closedRotation;
+    const float frame = 1.0f / 60.0f;  // a degree a frame
+    world.StepFrames(3);
+    ASSERT_EQ(FromClosed(1), 0.0f);
+    ASSERT_TRUE(SlotShut(1));
+
+    t->set_localRotation(closed * Quaternion::Euler(0.0f, 5.0f, 0.0f));
+    world.Step(frame);
+    EXPECT_NEAR(FromClosed(1), 4.0f, 0.05f);
+    EXPECT_FALSE(SlotShut(1));
+    world.StepFrames(6);
+    EXPECT_EQ(FromClosed(1), 0.0f);
+    EXPECT_TRUE(SlotShut(1));
+
+    // The closed rotation moved three degrees away: the part follows it and is not shut
+    // until it is within a degree again.
+    part->closedRotation = closed * Quaternion::Euler(0.0f, -3.0f, 0.0f);
+    world.Step(frame);
+    EXPECT_NEAR(FromClosed(1), 2.0f, 0.05f);
+    EXPECT_FALSE(SlotShut(1));
+    world.Step(frame);
+    world.Step(frame);
+    EXPECT_EQ(FromClosed(1), 0.0f);
+    EXPECT_TRUE(SlotShut(1));
+    // Back on the old closed rotation while resting: shut only once it is back there.
+    part->closedRotation = closed;
+    world.Step(frame);
+    EXPECT_FALSE(SlotShut(1));
+    world.StepFrames(3);
+    EXPECT_TRUE(SlotShut(1));
+
+    part->Set(1);
+    world.Step(frame);
+    EXPECT_NEAR(FromClosed(1), 1.0f, 0.05f);
+    EXPECT_EQ(part->state, 1);
+    world.StepFrames(200);
+    ASSERT_EQ(FromOpened(1), 0.0f);
+    ASSERT_FALSE(SlotShut(1));
+    // Resting open, a closed rotation put where it rests makes it count as shut, and back.
+    part->closedRotation = part->openedRotation;
+    world.Step(frame);
+    EXPECT_TRUE(SlotShut(1));
+    EXPECT_EQ(FromOpened(1), 0.0f);
+    part->closedRotation = closed;
+    world.Step(frame);
+    EXPECT_FALSE(SlotShut(1));
+}
+
 TEST_F(Hinges, AToggleHalfWayTurnsBackFromWhereItIs) {
     manager->Interact(0);
     world.StepFrames(30);  // 30 degrees open
