@@ -189,7 +189,10 @@ PassScene BuildPassScene(engine::World& w, const PassLayout& layout) {
     GameObject* waypoints = w.CreateObject("Path", trafficObject->transform());
     int i = 0;
     for (const Vector3& p : path) {
-        GameObject* wp = w.CreateObject("P" + std::to_string(i++), waypoints->transform());
+        // Appended, not a literal joined to a temporary: GCC 12's -Wrestrict misreads that.
+        std::string name = "P";
+        name += std::to_string(i++);
+        GameObject* wp = w.CreateObject(name, waypoints->transform());
         wp->transform()->set_position(p);
         traffic->waypoints.emplace_back(wp->transform());
     }

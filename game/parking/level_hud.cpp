@@ -15,7 +15,10 @@ void RewardLabel::OnEnable() {
     engine::Label* l = label.get();
     if (!l) return;
     ParkingManager* m = ParkingManager::Instance(world());
-    l->set_text("+" + std::to_string(m ? m->rewardCoins() : 0) + " $");
+    // Built by appending: GCC 12's -Wrestrict misreads a literal joined to a temporary string.
+    std::string text = "+";
+    text += std::to_string(m ? m->rewardCoins() : 0);
+    l->set_text(text + " $");
 }
 
 void AxisDriving::Update() {
