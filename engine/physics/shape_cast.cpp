@@ -25,9 +25,11 @@ bool RaySphere(Vector3 o, Vector3 d, float maxT, Vector3 c, float rad, float& t)
     return true;
 }
 
-// Ray against a capsule given by the segment a-b and radius `rad` (world-agnostic).
-bool RayCapsule(Vector3 o, Vector3 d, float maxT, Vector3 a, Vector3 b, float rad, float& t,
-                Vector3& normal) {
+// The side of a capsule given by the segment a-b and radius `rad` (world-agnostic): false when
+// the origin is inside the capsule; otherwise the side's entry, if nearer than `best`, goes into
+// best and normal.
+bool CapsuleSide(Vector3 o, Vector3 d, float maxT, Vector3 a, Vector3 b, float rad, float& best,
+                 Vector3& normal) {
     Vector3 ab = b - a;
     float len2 = Vector3::Dot(ab, ab);
     // Inside test: distance from the origin to the segment.
@@ -36,8 +38,6 @@ bool RayCapsule(Vector3 o, Vector3 d, float maxT, Vector3 a, Vector3 b, float ra
         Vector3 q = a + ab * s;
         if ((o - q).sqrMagnitude() <= rad * rad) return false;
     }
-    float best = kInf;
-    Vector3 bestN;
     if (len2 > 0.0f) {
         // Infinite cylinder about ab, clipped to the segment.
         Vector3 axis = ab / std::sqrt(len2);
@@ -54,14 +54,23 @@ bool RayCapsule(Vector3 o, Vector3 d, float maxT, Vector3 a, Vector3 b, float ra
                 if (tt >= 0.0f && tt <= maxT) {
                     Vector3 p = o + d * tt;
                     float s = Vector3::Dot(p - a, axis);
-                    if (s >= 0.0f && s * s <= len2) {
+                    if (s >= 0.0f && s * s <= len2 && tt < best) {
                         best = tt;
-                        bestN = (p - (a + axis * s)).normalized();
+                        normal = (p - (a + axis * s)).normalized();
                     }
                 }
             }
         }
     }
+    return true;
+}
+
+// Ray against a capsule given by the segment a-b and radius `rad` (world-agnostic).
+bool RayCapsule(Vector3 o, Vector3 d, float maxT, Vector3 a, Vector3 b, float rad, float& t,
+                Vector3& normal) {
+    float best = kInf;
+    Vector3 bestN;
+    if (!CapsuleSide(o, d, maxT, a, b, rad, best, bestN)) return false;
     float ts;
     if (RaySphere(o, d, maxT, a, rad, ts) && ts < best) {
         best = ts;
@@ -166,9 +175,26 @@ bool SphereBox(Vector3 o, Vector3 d, float maxT, Vector3 h, float r, Hit& hit) {
         hit.face = true;
         return true;
     }
-    // Otherwise the sphere meets an edge or a corner: the twelve edges as capsules.
+    // Otherwise the sphere meets an edge or a corner: the twelve edges as capsules, each as
+    // RayCapsule makes it. A corner ends three edges: its sphere is cast once (the same inputs
+    // give the same hit), and the normal of the nearest is made once, at the end.
+    struct Corner {
+        bool cast = false, hit = false;
+        float t = 0.0f;
+    };
+    Corner corners[8];
+    auto cornerHit = [&](Vector3 c, int index, float& t) {
+        Corner& k = corners[index];
+        if (!k.cast) {
+            k.cast = true;
+            k.hit = RaySphere(o, d, maxT, c, r, k.t);
+        }
+        t = k.t;
+        return k.hit;
+    };
     float best = kInf;
-    Vector3 bestN;
+    Vector3 bestN, bestCorner;
+    bool atCorner = false;
     for (int axis = 0; axis < 3; ++axis) {
         int u = (axis + 1) % 3, v = (axis + 2) % 3;
         for (int su = -1; su <= 1; su += 2)
@@ -178,15 +204,31 @@ bool SphereBox(Vector3 o, Vector3 d, float maxT, Vector3 h, float r, Hit& hit) {
                 b[axis] = h[axis];
                 a[u] = b[u] = su * h[u];
                 a[v] = b[v] = sv * h[v];
-                float t;
+                // The corner's number: one bit per coordinate, set on the positive side.
+                int side = (su > 0 ? 1 << u : 0) | (sv > 0 ? 1 << v : 0);
+                float t = kInf, ts;
                 Vector3 n;
-                if (RayCapsule(o, d, maxT, a, b, r, t, n) && t < best) {
-                    best = t;
-                    bestN = n;
+                if (!CapsuleSide(o, d, maxT, a, b, r, t, n)) continue;
+                int corner = -1;
+                if (cornerHit(a, side, ts) && ts < t) {
+                    t = ts;
+                    corner = side;
                 }
+                if (cornerHit(b, side | 1 << axis, ts) && ts < t) {
+                    t = ts;
+                    corner = side | 1 << axis;
+                }
+                if (t == kInf || !(t < best)) continue;
+                best = t;
+                atCorner = corner >= 0;
+                if (atCorner)
+                    bestCorner = corner == side ? a : b;
+                else
+                    bestN = n;
             }
     }
     if (best == kInf) return false;
+    if (atCorner) bestN = (o + d * best - bestCorner).normalized();
     hit.t = best;
     Vector3 c = o + d * best;
     hit.point = ClosestOnBox(c, h);
