@@ -8,14 +8,8 @@
 
 namespace engine {
 
-WheelCollider* CarWheelCollider::wheelCollider() const {
-    if (!gameObject()) return nullptr;
-    return wheel_.Get(world(), [this] { return GetComponent<WheelCollider>(); });
-}
-
-float CarWheelCollider::steerAngle() const {
-    WheelCollider* w = wheelCollider();
-    return w ? w->steerAngle : 0.0f;
+WheelCollider* CarWheelCollider::FindWheelCollider() const {
+    return GetComponent<WheelCollider>();
 }
 
 void CarWheelCollider::Awake() {
@@ -73,12 +67,20 @@ bool CarWheelCollider::PoseModelLocally(Transform& model, WheelCollider& w) {
         f.found = lp::FindSharedParent(t, &model, f.chain);
         f.model = &model;
         f.filled = false;
+        f.scaleKnown = false;
         f.stamp.Take(world());
     }
     if (!f.found) return false;
     // A world length is this many units of that space; a stretched space would need its
-    // whole map, and then the world path above does it.
-    const float scale = lp::UniformWorldScale(f.chain.up[f.chain.shared]);
+    // whole map, and then the world path above does it. Every scale write and every change of
+    // parent moves the World's scale version, so the walk up to the root is made again only
+    // then.
+    if (!f.scaleKnown || f.scaleVersion != world().scaleVersion()) {
+        f.worldScale = lp::UniformWorldScale(f.chain.up[f.chain.shared]);
+        f.scaleVersion = world().scaleVersion();
+        f.scaleKnown = true;
+    }
+    const float scale = f.worldScale;
     if (scale == 0.0f) return false;
     if (!f.filled || !SameInputs(f, t, w, scale)) Refresh(f, t, w, scale);
     // Steering, then camber about the rolling direction (mirrored between the two sides). A
@@ -99,9 +101,11 @@ bool CarWheelCollider::PoseModelLocally(Transform& model, WheelCollider& w) {
     const float travel = w.suspensionDistance > 0.0f ? w.suspensionDistance : 0.0f;
     float drop = st.grounded ? travel - st.compression : travel;
     if (drop < 0.0f) drop = 0.0f;
-    // The roll comes last.
+    // The roll comes last: a turn about the wheel's own x axis, multiplied without the terms
+    // that the turn's zero components cancel (the full product's value, up to the sign of a
+    // zero).
     Quaternion q = f.steeredTurn;
-    if (st.rollAngle != 0.0f) q = q * Quaternion::Euler(st.rollAngle, 0.0f, 0.0f);
+    if (st.rollAngle != 0.0f) q = lp::TurnAboutX(q, st.rollAngle * Mathf::Deg2Rad * 0.5f);
     model.set_localPosition(f.at - f.dropWay * drop);
     model.set_localRotation(q);
     return true;

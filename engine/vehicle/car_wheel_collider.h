@@ -3,6 +3,9 @@
 // WheelCollider (added when missing), carries the wheel's alignment (camber, written by the
 // tuning; caster, read by the caliper pose) and what the drivetrain does with it, and poses
 // the wheel's visual model every frame.
+#include <array>
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/hierarchy_cache.h"
 #include "engine/core/object.h"
@@ -30,9 +33,16 @@ public:
 
     // The engine's wheel collider on the same object (found again after the hierarchy
     // changed).
-    WheelCollider* wheelCollider() const;
+    // Inline: the drivetrain and the caliper pivots ask for it several times per wheel and step.
+    WheelCollider* wheelCollider() const {
+        if (!gameObject()) return nullptr;
+        return wheel_.Get(world(), [this] { return FindWheelCollider(); });
+    }
     // The engine wheel's current steer angle, degrees.
-    float steerAngle() const;
+    float steerAngle() const {
+        const WheelCollider* w = wheelCollider();
+        return w ? w->steerAngle : 0.0f;
+    }
     // +1 for a wheel on the car's left (negative local x), -1 on its right.
     float side() const { return side_; }
     CarController* carController() const { return car_.get(); }
@@ -47,6 +57,7 @@ public:
     void LateUpdate() override;
 
 private:
+    WheelCollider* FindWheelCollider() const;
     // Poses the model from the local poses between it and this wheel; false (nothing written)
     // where they share no parent near enough or the shared one's world scale is stretched.
     bool PoseModelLocally(Transform& model, WheelCollider& w);
@@ -62,10 +73,15 @@ private:
         ModelFrame(const ModelFrame&) {}
         ModelFrame& operator=(const ModelFrame&) {
             stamp.Reset();
+            scaleKnown = false;
             filled = false;
             return *this;
         }
         HierarchyStamp stamp;
+        // The shared parent's world scale (0 where it is not uniform) at a scale version.
+        bool scaleKnown = false;
+        std::uint64_t scaleVersion = 0;
+        float worldScale = 0.0f;
         const Transform* model = nullptr;
         bool found = false;  // the wheel and the model share a parent near enough
         local_pose::SharedParent chain;

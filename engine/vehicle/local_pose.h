@@ -4,7 +4,9 @@
 // is stale: working from the local poses between two parts of the same car gives the same
 // place, to float rounding, without bringing the whole chain from the root up to date.
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/core/transform.h"
@@ -16,29 +18,64 @@ namespace engine::local_pose {
 // How far up the helpers below look for a shared parent.
 constexpr std::size_t kMaxDepth = 8;
 
+// Whether `q` is the identity, bit for bit. A car's mounts and wheel frames sit unturned in
+// their parents, and turning by the identity gives the point back (up to the sign of a zero
+// component, or NaN beside an infinite one), so the steps below skip it there. Tested on the
+// bits, which reads the fields as integers instead of packing floats for a compare.
+inline bool Unturned(Quaternion q) {
+    return (std::bit_cast<std::uint32_t>(q.x) | std::bit_cast<std::uint32_t>(q.y) |
+            std::bit_cast<std::uint32_t>(q.z)) == 0u &&
+           std::bit_cast<std::uint32_t>(q.w) == std::bit_cast<std::uint32_t>(1.0f);
+}
+// Whether every component of `s` is 1, bit for bit (a division by 1 gives its dividend back).
+inline bool UnitScale(Vector3 s) {
+    constexpr std::uint32_t kOne = std::bit_cast<std::uint32_t>(1.0f);
+    return std::bit_cast<std::uint32_t>(s.x) == kOne && std::bit_cast<std::uint32_t>(s.y) == kOne &&
+           std::bit_cast<std::uint32_t>(s.z) == kOne;
+}
+
 // A point of `t`'s own space in its parent's space.
 inline Vector3 IntoParentSpace(const Transform* t, Vector3 point) {
-    return t->localRotation() * Vector3::Scale(t->localScale(), point) + t->localPosition();
+    const Vector3 scaled = Vector3::Scale(t->localScale(), point);
+    const Quaternion q = t->localRotation();
+    return (Unturned(q) ? scaled : q * scaled) + t->localPosition();
 }
 
 // A point of `t`'s parent's space in `t`'s own space; a zero scale maps to zero, as the
 // transform's own inverse does.
 inline Vector3 IntoOwnSpace(const Transform* t, Vector3 point) {
-    return Vector3::Unscale(Quaternion::Inverse(t->localRotation()) * (point - t->localPosition()),
-                            t->localScale());
+    const Vector3 moved = point - t->localPosition();
+    const Quaternion q = t->localRotation();
+    const Vector3 turned = Unturned(q) ? moved : Quaternion::Inverse(q) * moved;
+    const Vector3 s = t->localScale();
+    return UnitScale(s) ? turned : Vector3::Unscale(turned, s);
 }
 
 // Brings `point`, given in the space of `from`, into the space of `space` (an ancestor of
 // `from`). False when `space` is not among `from`'s first kMaxDepth ancestors.
 inline bool IntoAncestorSpace(const Transform* from, const Transform* space, Vector3& point) {
-    std::size_t depth = 0;
-    for (const Transform* t = from; t != space; t = t->parent()) {
+    if (from == space) return true;
+    if (!from) return false;
+    // A part's own origin (where a rim sits on its tyre) is its local position: what the step
+    // gives, up to the sign of a zero.
+    const bool origin = point.x == 0.0f && point.y == 0.0f && point.z == 0.0f;
+    Vector3 p = origin ? from->localPosition() : IntoParentSpace(from, point);
+    std::size_t depth = 1;
+    for (const Transform* t = from->parent(); t != space; t = t->parent()) {
         if (!t || ++depth > kMaxDepth) return false;
-        // A part's own origin (where a rim sits on its tyre) is its local position.
-        const bool origin = point.x == 0.0f && point.y == 0.0f && point.z == 0.0f;
-        point = origin ? t->localPosition() : IntoParentSpace(t, point);
+        p = IntoParentSpace(t, p);
     }
+    point = p;
     return true;
+}
+
+// `q` turned by `halfAngle` (half the angle, in radians) about its own x axis: q times
+// Euler(2 * halfAngle in degrees, 0, 0) without the products with that turn's zero
+// components, the same value up to the sign of a zero.
+inline Quaternion TurnAboutX(Quaternion q, float halfAngle) {
+    float s, c;
+    detail::SinCos(halfAngle, s, c);
+    return {q.w * s + q.x * c, q.y * c + q.z * s, q.z * c - q.y * s, q.w * c - q.x * s};
 }
 
 // The world scale of `t` when it and every transform above it have a uniform, non-zero scale

@@ -98,8 +98,13 @@ void WheelSkidSmoke::FixedUpdate() {
         slipping ? Mathf::Clamp01((slip_ - slipThreshold) / (1.0f - slipThreshold)) : 0.0f;
     SetRate(slipping && emissionAllowed ? maxSmokeRate * std::max(strength, 0.1f) : 0.0f);
 
+    // The World's marks are looked up only for a slipping tyre, which is seldom.
+    if (!slipping) {
+        lastMark_ = -1;
+        return;
+    }
     Skidmarks& marks = Skidmarks::Of(world());
-    if (!slipping || !marks.marksEnabled() || !(marks.markDensity() > 0.0f)) {
+    if (!marks.marksEnabled() || !(marks.markDensity() > 0.0f)) {
         lastMark_ = -1;
         return;
     }

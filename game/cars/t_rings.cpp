@@ -759,19 +759,22 @@ bool T_Rings::Wheel::Set(int tyre, int disk) {
 }
 
 void T_Rings::Wheel::UpdateVisual() {
-    if (!caliperInstance_ || !diskInstance_ || !newPivot_) return;
+    // Each handle is read once: a read checks that its object still lives.
+    GameObject* disk = diskInstance_.get();
+    GameObject* pivot = newPivot_.get();
+    if (!caliperInstance_ || !disk || !pivot) return;
     float caster = 0, camber = 0, steer = 0;
     if (const PackageWheel* wc = wheelCollider_.get()) {
         caster = CasterOf(*wc);
         camber = CamberOf(*wc);
         steer = SteerAngleOf(*wc);
     }
-    engine::Transform* p = newPivot_->transform();
+    engine::Transform* p = pivot->transform();
     // The pivot sits where the rim is. The rim hangs below the wheel object, which shares a
     // parent with the pivot's own parent (the wheel collider): composing the local poses in
     // between gives the same place as the world poses would, without working out the whole
     // chain from the car's root down to the rim (stale each frame once the car moved).
-    const engine::Transform* rim = diskInstance_->transform();
+    const engine::Transform* rim = disk->transform();
     const engine::Transform* parent = p->parent();
     const engine::Transform* shared = parent ? parent->parent() : nullptr;
     Vector3 at = rim->localPosition();

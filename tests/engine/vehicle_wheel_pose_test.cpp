@@ -181,6 +181,25 @@ TEST_F(WheelModelPose, EachInputChangedAloneMovesTheModel) {
              root->set_localScale({1.5f, 1.5f, 1.5f});
          }},
         {"car scaled back", [&] { root->set_localScale(Vector3::one()); }},
+        // Scales above the car reach the drop through the World's scale version alone.
+        {"car put under a scaled holder",
+         [&] {
+             GameObject* holder = w.CreateObject("Holder");
+             holder->transform()->set_localScale({2, 2, 2});
+             root->SetParent(holder->transform(), false);
+         }},
+        {"holder scaled",
+         [&] {
+             root->parent()->set_localScale({0.5f, 0.5f, 0.5f});
+         }},
+        {"holder stretched",
+         [&] {
+             root->parent()->set_localScale({0.5f, 1.5f, 0.5f});
+         }},
+        {"holder evened",
+         [&] {
+             root->parent()->set_localScale({1.5f, 1.5f, 1.5f});
+         }},
         {"centre", [&] { wc->center = wc->center + V(0.05f, 0.1f); }},
         {"steer", [&] { wc->steerAngle = wc->steerAngle + 12.0f; }},
         {"straight", [&] { wc->steerAngle = 0.0f; }},
