@@ -6,13 +6,6 @@
 
 namespace engine {
 
-namespace {
-float Unit(float v, float keep) {
-    if (std::isnan(v)) return keep;
-    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-}
-}  // namespace
-
 AudioSource::AudioSource(const AudioSource& other)
     : Component(other),
       clip(other.clip),
@@ -22,14 +15,6 @@ AudioSource::AudioSource(const AudioSource& other)
       pitch(other.pitch),
       volume_(other.volume_),
       spatialBlend_(other.spatialBlend_) {}
-
-void AudioSource::set_volume(float v) {
-    volume_ = Unit(v, volume_);
-}
-
-void AudioSource::set_spatialBlend(float v) {
-    spatialBlend_ = Unit(v, spatialBlend_);
-}
 
 double AudioSource::Now() const {
     return gameObject() ? world().realtime() : 0.0;
@@ -75,12 +60,6 @@ float AudioSource::time() const {
     double at = (paused_ ? pausedAt_ : Now()) - startedAt_;
     float p = std::fabs(pitch);
     return static_cast<float>(at) * (p > 0.0f ? p : 0.0f);
-}
-
-bool AudioSource::isPlaying() const {
-    if (!playing_ || paused_ || !clip) return false;
-    if (loop || clip->length <= 0.0f) return true;
-    return time() < clip->length;
 }
 
 void AudioSource::OnEnable() {

@@ -2,6 +2,7 @@
 // Audio sources: a clip played, stopped, looped or fired once, and the settings the game writes.
 // Playback is bookkeeping on the World's unscaled clock: a clip that does not loop stops playing
 // once its length has passed. Nothing is heard.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,11 @@ public:
     float pitch = 1.0f;
 
     float volume() const { return volume_; }
-    void set_volume(float v);  // kept in [0, 1]
+    // Kept in [0, 1]; NaN keeps the old value. Inline: engine sounds set it every frame.
+    void set_volume(float v) { volume_ = Unit(v, volume_); }
     // 0: plain 2D sound, 1: fully positioned in 3D. Kept in [0, 1].
     float spatialBlend() const { return spatialBlend_; }
-    void set_spatialBlend(float v);
+    void set_spatialBlend(float v) { spatialBlend_ = Unit(v, spatialBlend_); }
 
     // Plays the clip from its start (again, when it was playing). A source not in use (disabled
     // or on an inactive object) refuses with a warning; without a clip nothing plays.
@@ -38,7 +40,11 @@ public:
     // Fires a clip once over whatever plays; does not change clip or isPlaying.
     void PlayOneShot(const AudioClipPtr& oneShot, float volumeScale = 1.0f);
 
-    bool isPlaying() const;
+    bool isPlaying() const {
+        if (!playing_ || paused_ || !clip) return false;
+        if (loop || clip->length <= 0.0f) return true;
+        return time() < clip->length;
+    }
     // Seconds into the current play (0 when not playing).
     float time() const;
 
@@ -51,6 +57,10 @@ public:
     void OnDisable() override;
 
 private:
+    static float Unit(float v, float keep) {
+        if (std::isnan(v)) return keep;
+        return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+    }
     double Now() const;
     float volume_ = 1.0f;
     float spatialBlend_ = 0.0f;
