@@ -57,8 +57,11 @@ inline bool IntoAncestorSpace(const Transform* from, const Transform* space, Vec
     if (from == space) return true;
     if (!from) return false;
     // A part's own origin (where a rim sits on its tyre) is its local position: what the step
-    // gives, up to the sign of a zero.
-    const bool origin = point.x == 0.0f && point.y == 0.0f && point.z == 0.0f;
+    // gives, up to the sign of a zero. Either zero, tested on the bits.
+    const bool origin =
+        ((std::bit_cast<std::uint32_t>(point.x) | std::bit_cast<std::uint32_t>(point.y) |
+          std::bit_cast<std::uint32_t>(point.z)) &
+         0x7fffffffu) == 0u;
     Vector3 p = origin ? from->localPosition() : IntoParentSpace(from, point);
     std::size_t depth = 1;
     for (const Transform* t = from->parent(); t != space; t = t->parent()) {

@@ -90,9 +90,10 @@ void WheelSkidSmoke::SetRate(float rate) {
 
 void WheelSkidSmoke::FixedUpdate() {
     WheelCollider* w = wheel_.Get(world(), [this] { return GetComponent<WheelCollider>(); });
-    WheelHit hit;
-    bool grounded = w && w->GetGroundHit(hit);
-    slip_ = grounded ? std::max(std::fabs(hit.forwardSlip), std::fabs(hit.sidewaysSlip)) : 0.0f;
+    // The wheel's own hit, read where it is (GetGroundHit would copy it whole).
+    const WheelHit* hitp = w && w->state().grounded ? &w->state().hit : nullptr;
+    const bool grounded = hitp != nullptr;
+    slip_ = grounded ? std::max(std::fabs(hitp->forwardSlip), std::fabs(hitp->sidewaysSlip)) : 0.0f;
     bool slipping = grounded && slip_ > slipThreshold;
     float strength =
         slipping ? Mathf::Clamp01((slip_ - slipThreshold) / (1.0f - slipThreshold)) : 0.0f;
@@ -108,6 +109,7 @@ void WheelSkidSmoke::FixedUpdate() {
         lastMark_ = -1;
         return;
     }
+    const WheelHit& hit = *hitp;
     Vector3 at = hit.point + hit.normal * 0.02f;
     if (lastMark_ >= 0 && Vector3::Distance(at, lastMarkAt_) < marks.spacing()) return;
     lastMark_ = marks.AddMark(at, hit.normal, std::max(strength, 0.1f), lastMark_);
