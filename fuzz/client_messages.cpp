@@ -6,6 +6,7 @@
 
 #include "fuzz_input.h"
 #include "net/client.h"
+#include "net/protocol.h"
 #include "net/testing/harness.h"
 
 namespace {
@@ -35,6 +36,18 @@ void Feed(FedLink& link, const net::Bytes& bytes) {
     link.inbox.push_back(std::move(e));
 }
 
+// A message read over the one read before (as the client reads them) must come out as a read
+// into a fresh message does.
+void CheckReadOverKept(net::proto::ServerMessage& kept, std::span<const std::uint8_t> bytes) {
+    net::proto::ServerMessage fresh;
+    std::string freshError, keptError;
+    const bool freshOk = net::proto::Decode(bytes, fresh, freshError);
+    const bool keptOk = net::proto::Decode(bytes, kept, keptError);
+    if (freshOk != keptOk || freshError != keptError) __builtin_trap();
+    auto encode = [](const auto& m) { return net::proto::Encode(m); };
+    if (freshOk && std::visit(encode, kept) != std::visit(encode, fresh)) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
@@ -56,7 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     client.Service(now += 0.1);
     client.JoinLobby();
     client.Service(now += 0.1);
+    net::proto::ServerMessage kept;
     for (const auto& chunk : fuzz::Split(data, size, false)) {
+        CheckReadOverKept(kept, chunk.bytes);
         link.inbox.push_back(net::LinkEvent{net::LinkEvent::Kind::Data, net::Channel::Reliable,
                                             net::Bytes(chunk.bytes.begin(), chunk.bytes.end()),
                                             net::DisconnectCause::None});

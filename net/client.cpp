@@ -16,6 +16,9 @@ constexpr double kPingInterval = 1.0;
 constexpr size_t kTimeSamples = 8;
 constexpr size_t kMaxPendingCalls = 1024;
 constexpr size_t kMaxHeldMessages = 20000;
+// Room for the items of a typical record (a car's state is eleven), so that writing one grows
+// its buffer once.
+constexpr size_t kStreamRecordReserve = 16;
 constexpr int kOfflineActor = 1;
 
 bool IsKept(RpcTarget t) {
@@ -307,7 +310,9 @@ void Client::HandleLinkEvent(LinkEvent& e) {
             LinkDown(e.cause);
             return;
         case LinkEvent::Kind::Data: {
-            proto::ServerMessage msg;
+            // Read into the message kept from the last one, so that a stream event reuses the
+            // buffers of the one before.
+            proto::ServerMessage& msg = incoming_;
             std::string error;
             if (!proto::Decode(e.data, msg, error)) {
                 log_.Warning(std::string(kTag) + "dropped a malformed message from the server (" +
@@ -719,6 +724,7 @@ void Client::SerializeViews() {
     for (auto& [id, view] : views_) {
         if (!view.handler || view.sync == ViewSynchronization::Off || !IsMine(id)) continue;
         Stream stream;
+        stream.Reserve(kStreamRecordReserve);
         MessageInfo info{localActor_, Time(), id};
         try {
             view.handler->OnSerializeView(stream, info);

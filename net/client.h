@@ -287,6 +287,8 @@ private:
     std::vector<LinkEvent> events_;
     bool queueRunning_ = true;
     std::deque<proto::ServerMessage> held_;
+    // The last message read from the link (the next one is read over it).
+    proto::ServerMessage incoming_;
     std::vector<std::function<void()>> deferred_;
 
     std::optional<Room> room_;

@@ -1,12 +1,32 @@
 #include "net/protocol.h"
 
+#include <type_traits>
+
 namespace net::proto {
 
 namespace {
 
+// Kinds that arrive many times a second are read over the message already there when it is
+// of the same kind, keeping its buffers. Only for records whose every member is on the wire
+// (read over, each one is overwritten); any other kind is made afresh.
+template <class T>
+constexpr bool kReadInPlace = std::is_same_v<T, StreamEvent>;
+
+template <size_t I, class V>
+void ReadKind(Reader& r, V& out) {
+    using T = std::variant_alternative_t<I, V>;
+    if constexpr (kReadInPlace<T>) {
+        if (out.index() == I) {
+            r(*std::get_if<I>(&out));
+            return;
+        }
+    }
+    r(out.template emplace<I>());
+}
+
 template <class V, size_t... I>
 void EmplaceAndRead(size_t kind, Reader& r, V& out, std::index_sequence<I...>) {
-    ((kind == I ? (r(out.template emplace<I>()), true) : false) || ...);
+    ((kind == I ? (ReadKind<I>(r, out), true) : false) || ...);
 }
 
 template <class V>

@@ -460,6 +460,8 @@ Bytes Encode(const M& m) {
 }
 
 // Decode a message; on failure `error` says why (for the log line) and false is returned.
+// `out` may hold an earlier message: a stream event read over a stream event reuses its
+// buffers, and the result is the same as a read into a fresh message.
 bool Decode(std::span<const std::uint8_t> bytes, ClientMessage& out, std::string& error);
 bool Decode(std::span<const std::uint8_t> bytes, ServerMessage& out, std::string& error);
 

@@ -1039,8 +1039,10 @@ void RoomServer::DropUnhelloed() {
 void RoomServer::Tick() {
     double now = Now();
     DropUnhelloed();
+    // The rooms as they stand now (closing one erases it), in a buffer kept between ticks.
     std::vector<ServerRoom*> rooms;
-    rooms.reserve(rooms_.size());
+    rooms.swap(tickRooms_);
+    rooms.clear();
     for (auto& [key, room] : rooms_)
         rooms.push_back(room.get());
     for (ServerRoom* room : rooms) {
@@ -1058,6 +1060,8 @@ void RoomServer::Tick() {
             now - room->emptySince >= room->options.emptyRoomTtl / 1000.0)
             CloseRoom(*room);  // erases the room; nothing of it is touched after this
     }
+    rooms.clear();
+    rooms.swap(tickRooms_);
     FlushLobby();
 }
 

@@ -223,7 +223,8 @@ private:
     Options options_;
     ServerLink* link_ = nullptr;
     Stats stats_;
-    std::vector<ConnId> fanOut_;  // the members a message goes to, kept between messages
+    std::vector<ConnId> fanOut_;          // the members a message goes to, kept between messages
+    std::vector<ServerRoom*> tickRooms_;  // the rooms a tick walks, kept between ticks
     std::unordered_map<ConnId, Peer> peers_;
     std::unordered_map<std::string, std::unique_ptr<ServerRoom>> rooms_;
     std::map<std::string, std::set<ConnId>> lobbies_;          // region -> peers in its lobby

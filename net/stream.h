@@ -18,6 +18,10 @@ public:
     bool IsWriting() const { return writing_; }
     bool IsReading() const { return !writing_; }
 
+    // Room for `n` items written, so that a record grows its buffer once.
+    void Reserve(size_t n) {
+        if (writing_) items_.reserve(n);
+    }
     void SendNext(Value v) {
         if (writing_) items_.push_back(std::move(v));
     }

@@ -202,15 +202,19 @@ public:
         v.z = F32();
         v.w = F32();
     }
+    // Items already in the vector are read over in place, so that a message kept between
+    // reads reuses its buffers; what is left equals a read into an empty vector (every item
+    // read, or on a failure those up to the one that failed).
     template <class T>
     void operator()(std::vector<T>& v) {
         size_t n = Count(kMaxArrayItems, 1);
-        v.clear();
         v.reserve(n);
-        for (size_t i = 0; i < n && ok_; ++i) {
-            v.emplace_back();
-            (*this)(v.back());
+        size_t i = 0;
+        for (; i < n && ok_; ++i) {
+            if (i == v.size()) v.emplace_back();
+            (*this)(v[i]);
         }
+        if (v.size() > i) v.erase(v.begin() + static_cast<std::ptrdiff_t>(i), v.end());
     }
     template <class T>
     requires std::is_enum_v<T>

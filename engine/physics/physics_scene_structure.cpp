@@ -6,6 +6,7 @@
 
 #include "BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h"
 #include "engine/physics/physics_scene_impl.h"
+#include "engine/physics/scene_broadphase.h"
 
 namespace engine {
 
@@ -14,7 +15,7 @@ using namespace physics_detail;
 PhysicsScene::Impl::Impl() {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase = std::make_unique<SceneBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     dyn = std::make_unique<SceneDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                config.get());

@@ -94,6 +94,7 @@ const std::vector<CarWheelCollider*>& CarController::AllWheelColliders() const {
         wheelsExtra_ = ExtraRearWheelsCollider.size();
     }
     return wheels_.Get(world(), [this] {
+        ++wheelsBuild_;
         std::vector<CarWheelCollider*> out;
         auto add = [&out](CarWheelCollider* w) {
             if (w && w->alive() && std::find(out.begin(), out.end(), w) == out.end())
@@ -171,23 +172,19 @@ void CarController::Drivetrain(float dt) {
     const std::vector<CarWheelCollider*>& wheels = AllWheelColliders();
 
     // Roles of the wheels follow from the drive layout.
-    int powered = 0;
+    if (planBuild_ != wheelsBuild_ || planList_ != &wheels || planDrive_ != wheelTypeChoise ||
+        stepWheels_.size() != wheels.size())
+        PlanWheels(wheels);
+    const int powered = poweredWheels_;
     float rpmSum = 0.0f;
-    stepWheels_.resize(wheels.size());
-    for (size_t i = 0; i < wheels.size(); ++i) {
-        CarWheelCollider* w = wheels[i];
+    for (const StepWheel& s : stepWheels_) {
+        CarWheelCollider* w = s.wheel;
         if (w->carController() != this) w->Bind(this);
-        const bool front = IsFrontWheel(w);
-        stepWheels_[i] = {w->wheelCollider(), front};
-        w->canSteer = front;
-        w->canHandbrake = !front;
+        w->canSteer = s.front;
+        w->canHandbrake = !s.front;
         w->canBrake = true;
-        w->canPower = wheelTypeChoise == WheelDrive::AWD ||
-                      (wheelTypeChoise == WheelDrive::FWD ? front : !front);
-        if (w->canPower) {
-            if (WheelCollider* wc = stepWheels_[i].collider) rpmSum += wc->rpm();
-            ++powered;
-        }
+        w->canPower = s.power;
+        if (s.power && s.collider) rpmSum += s.collider->rpm();
     }
     wheelRPM_ = powered > 0 ? rpmSum / static_cast<float>(powered) : 0.0f;
 
@@ -257,10 +254,9 @@ void CarController::Drivetrain(float dt) {
     // Traction control eases the drive while the driven tyres spin.
     if (beh.tractionControl > 0.0f && torque > 0.0f) {
         float spin = 0.0f;
-        for (size_t i = 0; i < wheels.size(); ++i) {
+        for (const StepWheel& s : stepWheels_) {
             WheelHit h;
-            if (!wheels[i]->canPower) continue;
-            if (WheelCollider* wc = stepWheels_[i].collider; wc && wc->GetGroundHit(h))
+            if (s.power && s.collider && s.collider->GetGroundHit(h))
                 spin = std::max(spin, h.forwardSlip);
         }
         torque *= 1.0f - Mathf::Clamp01(beh.tractionControl * spin);
@@ -276,24 +272,23 @@ void CarController::Drivetrain(float dt) {
     steerAngleNow_ =
         Mathf::MoveTowards(steerAngleNow_, steerInput * lock, beh.steerSpeed * steerAngle * dt);
 
-    for (size_t i = 0; i < wheels.size(); ++i) {
-        CarWheelCollider* w = wheels[i];
-        WheelCollider* wc = stepWheels_[i].collider;
+    // Every wheel brakes; the front ones steer, the rear ones take the handbrake.
+    for (const StepWheel& s : stepWheels_) {
+        WheelCollider* wc = s.collider;
         if (!wc) continue;
-        wc->motorTorque =
-            w->canPower && powered > 0 ? wheelTorque / static_cast<float>(powered) : 0.0f;
-        float b = w->canBrake ? brakeTorque * pedal : 0.0f;
+        wc->motorTorque = s.power && powered > 0 ? wheelTorque / static_cast<float>(powered) : 0.0f;
+        float b = brakeTorque * pedal;
         // Off the throttle a running engine in gear holds the driven wheels back a little.
-        if (w->canPower && engineRunning && !changingGear && gas < 0.05f && powered > 0)
+        if (s.power && engineRunning && !changingGear && gas < 0.05f && powered > 0)
             b = std::max(b, engineBrake * engineTorque * std::fabs(ratio * finalRatio) /
                                 static_cast<float>(powered));
-        if (w->canHandbrake) b = std::max(b, handbrakeTorque * handbrakeInput);
+        if (!s.front) b = std::max(b, handbrakeTorque * handbrakeInput);
         wc->brakeTorque = b;
-        wc->steerAngle = w->canSteer ? steerAngleNow_ : 0.0f;
-        float grip = stepWheels_[i].front ? beh.frontGrip : beh.rearGrip;
-        if (w->canHandbrake && handbrakeInput > 0.1f)
+        wc->steerAngle = s.front ? steerAngleNow_ : 0.0f;
+        float grip = s.front ? beh.frontGrip : beh.rearGrip;
+        if (!s.front && handbrakeInput > 0.1f)
             grip *= Mathf::Lerp(1.0f, beh.handbrakeRearGrip, handbrakeInput);
-        w->SetSidewaysGrip(*wc, grip);
+        s.wheel->SetSidewaysGrip(*wc, grip);
     }
 
     // Air drag, downforce and the yaw helper.
@@ -310,6 +305,22 @@ void CarController::Drivetrain(float dt) {
             rb->AddTorque(up * (-yaw * beh.yawStability * 2.0f), ForceMode::Acceleration);
         }
     }
+}
+
+void CarController::PlanWheels(const std::vector<CarWheelCollider*>& wheels) {
+    stepWheels_.resize(wheels.size());
+    poweredWheels_ = 0;
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        CarWheelCollider* w = wheels[i];
+        const bool front = IsFrontWheel(w);
+        const bool power = wheelTypeChoise == WheelDrive::AWD ||
+                           (wheelTypeChoise == WheelDrive::FWD ? front : !front);
+        stepWheels_[i] = {w, w->wheelCollider(), front, power};
+        if (power) ++poweredWheels_;
+    }
+    planBuild_ = wheelsBuild_;
+    planList_ = &wheels;
+    planDrive_ = wheelTypeChoise;
 }
 
 void CarController::CreateAudio() {

@@ -12,6 +12,7 @@
 // car wakes, and drives their pitch and volume from RPM and throttle according to its audio
 // mode. A source without a clip stays silent.
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -150,13 +151,23 @@ private:
     mutable HierarchyCache<CarWheelCollider*> wheels_;
     mutable std::array<const Object*, 4> wheelsNamed_{};
     mutable size_t wheelsExtra_ = 0;
-    // Per wheel of the list, for one step: its engine collider and whether it steers. Kept
-    // so that the step finds them once (the list does not change within a step).
+    // Moves every time the wheel list is made again (a copied controller makes it again too).
+    mutable std::uint64_t wheelsBuild_ = 0;
+    // Per wheel of the list: its engine collider, whether it steers and whether it is driven.
+    // Worked out again when the list was made again or the drive layout changed; the engine
+    // collider of a wheel can only change with the hierarchy, which makes the list again.
     struct StepWheel {
+        CarWheelCollider* wheel = nullptr;
         WheelCollider* collider = nullptr;
         bool front = false;
+        bool power = false;
     };
+    void PlanWheels(const std::vector<CarWheelCollider*>& wheels);
     std::vector<StepWheel> stepWheels_;
+    int poweredWheels_ = 0;
+    std::uint64_t planBuild_ = 0;
+    const void* planList_ = nullptr;
+    WheelDrive planDrive_ = WheelDrive::RWD;
 };
 
 }  // namespace engine
