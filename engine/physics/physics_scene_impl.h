@@ -203,6 +203,7 @@ struct PhysicsScene::Impl {
         bool rider = false;
         bool lockedRide = false;
         bool solvedJoint = false;
+        bool carries = false;  // some joint's connected body
     };
 
     struct WheelRec {

@@ -311,13 +311,14 @@ bool PhysicsScene::Impl::Rides(const BodyRec* b) {
 
 void PhysicsScene::Impl::GatherRides() {
     for (auto& b : bodies)
-        b->lockedRide = b->solvedJoint = false;
+        b->lockedRide = b->solvedJoint = b->carries = false;
     for (auto& up : joints) {
         JointRec* jr = up.get();
         BodyRec* own;
         BodyRec* conn;
         JointBodies(jr, own, conn);
         if (!own) continue;
+        if (conn) conn->carries = true;
         if (jr->j->connectedMassScale <= 0.0f) {
             if (jr->j->allLocked()) own->lockedRide = true;
         } else {
@@ -605,18 +606,25 @@ void PhysicsScene::Impl::ProjectJoints() {
         if (!Projected(jr, own, conn)) continue;
         btTransform connT =
             conn && conn->body ? conn->body->getWorldTransform() : btTransform::getIdentity();
-        btTransform cur = own->body->getWorldTransform();
-        btTransform rel = connT.inverse() * cur;  // where it drifted to
-        btVector3 o = rel.getOrigin();
-        const btVector3& want = jr->relative.getOrigin();
-        if (j->xMotion == ConfigurableJointMotion::Locked) o.setX(want.x());
-        if (j->yMotion == ConfigurableJointMotion::Locked) o.setY(want.y());
-        if (j->zMotion == ConfigurableJointMotion::Locked) o.setZ(want.z());
-        rel.setOrigin(o);
-        bool rotLocked = j->angularXMotion == ConfigurableJointMotion::Locked &&
-                         j->angularYMotion == ConfigurableJointMotion::Locked &&
-                         j->angularZMotion == ConfigurableJointMotion::Locked;
-        if (rotLocked) rel.setBasis(jr->relative.getBasis());
+        const bool rotLocked = j->angularXMotion == ConfigurableJointMotion::Locked &&
+                               j->angularYMotion == ConfigurableJointMotion::Locked &&
+                               j->angularZMotion == ConfigurableJointMotion::Locked;
+        const bool posLocked = j->xMotion == ConfigurableJointMotion::Locked &&
+                               j->yMotion == ConfigurableJointMotion::Locked &&
+                               j->zMotion == ConfigurableJointMotion::Locked;
+        // Locked on every axis, every part of where it drifted to is replaced by the captured
+        // frame (the fourth lane of the origin, which the product below never reads, aside).
+        btTransform rel = jr->relative;
+        if (!(rotLocked && posLocked)) {
+            rel = connT.inverse() * own->body->getWorldTransform();  // where it drifted to
+            btVector3 o = rel.getOrigin();
+            const btVector3& want = jr->relative.getOrigin();
+            if (j->xMotion == ConfigurableJointMotion::Locked) o.setX(want.x());
+            if (j->yMotion == ConfigurableJointMotion::Locked) o.setY(want.y());
+            if (j->zMotion == ConfigurableJointMotion::Locked) o.setZ(want.z());
+            rel.setOrigin(o);
+            if (rotLocked) rel.setBasis(jr->relative.getBasis());
+        }
         btTransform fixed = connT * rel;
         own->body->setWorldTransform(fixed);
         own->body->setInterpolationWorldTransform(fixed);
@@ -675,6 +683,17 @@ void PhysicsScene::Impl::ApplyBodies(float dt) {
         if (!Finite(rb->angularVelocity)) {
             ReportNonFinite("angular velocity");
             rb->angularVelocity = {};
+        }
+        if (b->rider && !b->carries) {
+            // Out of Bullet's world, placed by its joint after the step, which also sets both
+            // its velocities before anything reads them: what would be handed to Bullet here is
+            // never read. (A body that another joint is connected to is read by that joint.)
+            if (acc.any &&
+                !(Finite(acc.force) && Finite(acc.torque) && Finite(acc.angularImpulse) &&
+                  Finite(acc.angularDeltaV) && Finite(acc.angularAccel)))
+                ReportNonFinite("force");
+            acc = {};
+            continue;
         }
         if (mass != b->mass || !std::isfinite(mass)) {
             if (!std::isfinite(mass)) mass = b->mass;

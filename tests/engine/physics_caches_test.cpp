@@ -271,6 +271,44 @@ TEST(OneWayJoint, BodyIsWrittenBackAgainOnceItsJointIsGone) {
     }
 }
 
+// A mount that another mount rides on hands it, while the joints are placed one by one after
+// the step, the velocity that mount has then: the one the step was handed (what the game set)
+// while its own joint has not placed it yet, else its car's.
+TEST(OneWayJoint, AMountsRiderTakesTheVelocityTheMountHasWhenItsJointIsPlaced) {
+    for (bool upperFirst : {true, false}) {
+        World w;
+        GameObject* car = w.CreateObject("car");
+        car->AddComponent<BoxCollider>()->size = {2, 1, 4};
+        Rigidbody* carBody = car->AddComponent<Rigidbody>();
+        carBody->useGravity = false;
+        carBody->mass = 1000;
+        carBody->velocity = {0, 0, 2};
+        GameObject* mount = w.CreateObject("mount", car->transform());
+        mount->transform()->set_localPosition({0, 1, 0});
+        Rigidbody* mountBody = mount->AddComponent<Rigidbody>();
+        GameObject* upper = w.CreateObject("upper", mount->transform());
+        upper->transform()->set_localPosition({0, 1, 0});
+        Rigidbody* upperBody = upper->AddComponent<Rigidbody>();
+        auto lock = [](ConfigurableJoint* j, Rigidbody* to) {
+            j->LockAll();
+            j->connectedBody = to;
+            j->connectedMassScale = 0;
+        };
+        if (upperFirst) lock(upper->AddComponent<ConfigurableJoint>(), mountBody);
+        lock(mount->AddComponent<ConfigurableJoint>(), carBody);
+        if (!upperFirst) lock(upper->AddComponent<ConfigurableJoint>(), mountBody);
+        for (int i = 0; i < 10; ++i) {
+            mountBody->velocity = {0, 0, 7};  // as a script might set it
+            w.Step(kStep);
+            const char* order = upperFirst ? "upper joint placed first" : "mount's placed first";
+            EXPECT_FLOAT_EQ(upperBody->velocity.z, upperFirst ? 7.0f : 2.0f) << order << " " << i;
+            EXPECT_FLOAT_EQ(mountBody->velocity.z, 2.0f) << order << " " << i;
+        }
+        const Vector3 rel = car->transform()->InverseTransformPoint(upper->transform()->position());
+        EXPECT_NEAR(rel.y, 2.0f, 1e-4f);
+    }
+}
+
 // A mount riding on a one-way joint locked on every axis is placed by its joint alone; once
 // something needs it to move or be met on its own, it is simulated again, in that step.
 enum class Change {
