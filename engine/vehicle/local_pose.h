@@ -34,11 +34,28 @@ inline bool UnitScale(Vector3 s) {
            std::bit_cast<std::uint32_t>(s.z) == kOne;
 }
 
+// `q * v` for a point on the x axis (v.y and v.z zero): only the first column of the turn's
+// map is made, the same value as the full product up to the sign of a zero. A tyre sits on its
+// wheel's axle, so its place in the rolling wheel is such a point.
+inline Vector3 TurnPointOnX(Quaternion q, float vx) {
+    const float y2 = q.y * 2, z2 = q.z * 2;
+    const float yy = q.y * y2, zz = q.z * z2;
+    const float xy = q.x * y2, xz = q.x * z2;
+    const float wy = q.w * y2, wz = q.w * z2;
+    return {(1 - (yy + zz)) * vx, (xy + wz) * vx, (xz - wy) * vx};
+}
+inline bool OnXAxis(Vector3 v) {
+    return ((std::bit_cast<std::uint32_t>(v.y) | std::bit_cast<std::uint32_t>(v.z)) &
+            0x7fffffffu) == 0u;
+}
+
 // A point of `t`'s own space in its parent's space.
 inline Vector3 IntoParentSpace(const Transform* t, Vector3 point) {
     const Vector3 scaled = Vector3::Scale(t->localScale(), point);
     const Quaternion q = t->localRotation();
-    return (Unturned(q) ? scaled : q * scaled) + t->localPosition();
+    const Vector3 turned =
+        Unturned(q) ? scaled : (OnXAxis(scaled) ? TurnPointOnX(q, scaled.x) : q * scaled);
+    return turned + t->localPosition();
 }
 
 // A point of `t`'s parent's space in `t`'s own space; a zero scale maps to zero, as the

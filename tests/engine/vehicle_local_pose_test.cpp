@@ -1,7 +1,8 @@
 // The steps between a car's parts skip a turn by the identity, a unit scale and a zero point,
-// and turn by the roll without the products with its zero components. Each step is checked
-// against the full working, written out here, over a table of local poses and points: the
-// same values (a zero's sign aside) wherever the shortcut applies and where it must not.
+// turn a point on the x axis by the first column of the turn alone, and turn by the roll
+// without the products with its zero components. Each step is checked against the full
+// working, written out here, over a table of local poses and points: the same values (a zero's
+// sign aside) wherever the shortcut applies and where it must not.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -67,6 +68,8 @@ const std::vector<Local>& Locals() {
 const std::vector<Vector3>& Points() {
     static const std::vector<Vector3> points = {{0, 0, 0},
                                                 {-0.06f, 0, 0},
+                                                {0.3f, -0.0f, 0.0f},
+                                                {0.0f, 1e-30f, 0.0f},
                                                 {0.3f, -0.2f, 0.45f},
                                                 {-0.0f, 0.0f, -0.0f},
                                                 {1e6f, -3e5f, 2e-7f}};
