@@ -57,6 +57,22 @@ bool SameBits(float a, float b) {
 
 }  // namespace
 
+// Inlined into its one caller, which makes it on every frame.
+[[gnu::always_inline]] inline bool CarWheelCollider::SameInputs(const ModelFrame& f,
+                                                                const Transform* t,
+                                                                const WheelCollider& w,
+                                                                float scale) {
+    namespace lp = local_pose;
+    if (!SameBits(f.scale, scale) || std::memcmp(&f.center, &w.center, sizeof f.center) != 0)
+        return false;
+    if (!lp::LocalValues::Of(t).SameAs(f.up[0])) return false;
+    for (std::size_t i = 0; i < f.chain.shared; ++i)
+        if (!lp::LocalValues::Of(f.chain.up[i]).SameAs(f.up[i + 1])) return false;
+    for (std::size_t i = 0; i < f.chain.downCount; ++i)
+        if (!lp::LocalValues::Of(f.chain.down[i]).SameAs(f.down[i])) return false;
+    return true;
+}
+
 bool CarWheelCollider::PoseModelLocally(Transform& model, WheelCollider& w) {
     // The pose above, worked out in the space of the nearest transform above both the wheel
     // and its model (the car's wheel frame): the turn and scale of everything above it cancel.
@@ -108,19 +124,6 @@ bool CarWheelCollider::PoseModelLocally(Transform& model, WheelCollider& w) {
     if (st.rollAngle != 0.0f) q = lp::TurnAboutX(q, st.rollAngle * Mathf::Deg2Rad * 0.5f);
     model.set_localPosition(f.at - f.dropWay * drop);
     model.set_localRotation(q);
-    return true;
-}
-
-bool CarWheelCollider::SameInputs(const ModelFrame& f, const Transform* t, const WheelCollider& w,
-                                  float scale) {
-    namespace lp = local_pose;
-    if (!SameBits(f.scale, scale) || std::memcmp(&f.center, &w.center, sizeof f.center) != 0)
-        return false;
-    if (!lp::LocalValues::Of(t).SameAs(f.up[0])) return false;
-    for (std::size_t i = 0; i < f.chain.shared; ++i)
-        if (!lp::LocalValues::Of(f.chain.up[i]).SameAs(f.up[i + 1])) return false;
-    for (std::size_t i = 0; i < f.chain.downCount; ++i)
-        if (!lp::LocalValues::Of(f.chain.down[i]).SameAs(f.down[i])) return false;
     return true;
 }
 

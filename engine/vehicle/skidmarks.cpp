@@ -75,7 +75,8 @@ void WheelSkidSmoke::Awake() {
         if (auto* r = dynamic_cast<WheelSmokeReceiver*>(c)) r->SetWheelSmoke(this);
 }
 
-void WheelSkidSmoke::SetRate(float rate) {
+// Inlined into the step, its one caller.
+[[gnu::always_inline]] inline void WheelSkidSmoke::SetRate(float rate) {
     smokeRate_ = rate;
     GameObject* smoke = smokeObject.get();
     if (!smoke) return;
