@@ -25,43 +25,69 @@ bool RaySphere(Vector3 o, Vector3 d, float maxT, Vector3 c, float rad, float& t)
     return true;
 }
 
-// Ray against a capsule given by the segment a-b and radius `rad` (world-agnostic).
-bool RayCapsule(Vector3 o, Vector3 d, float maxT, Vector3 a, Vector3 b, float rad, float& t,
-                Vector3& normal) {
-    Vector3 ab = b - a;
-    float len2 = Vector3::Dot(ab, ab);
+// What the side of a capsule along a-b takes from the segment and the direction alone: the same
+// bits for the four parallel edges of a box, whose a-b differences are the same.
+struct Segment {
+    Vector3 ab;
+    float len2 = 0.0f;
+    Vector3 axis;  // the unit axis, and d less its share along it (while len2 > 0)
+    Vector3 dp;
+    float A = 0.0f;
+};
+
+Segment MakeSegment(Vector3 d, Vector3 ab) {
+    Segment g;
+    g.ab = ab;
+    g.len2 = Vector3::Dot(ab, ab);
+    if (g.len2 > 0.0f) {
+        g.axis = ab / std::sqrt(g.len2);
+        g.dp = d - g.axis * Vector3::Dot(d, g.axis);
+        g.A = Vector3::Dot(g.dp, g.dp);
+    }
+    return g;
+}
+
+// The side of a capsule given by the segment from a along g and radius `rad` (world-agnostic):
+// false when the origin is inside the capsule; otherwise the side's entry, if nearer than
+// `best`, goes into best and normal.
+bool CapsuleSide(Vector3 o, Vector3 d, float maxT, Vector3 a, const Segment& g, float rad,
+                 float& best, Vector3& normal) {
     // Inside test: distance from the origin to the segment.
     {
-        float s = len2 > 0.0f ? Mathf::Clamp01(Vector3::Dot(o - a, ab) / len2) : 0.0f;
-        Vector3 q = a + ab * s;
+        float s = g.len2 > 0.0f ? Mathf::Clamp01(Vector3::Dot(o - a, g.ab) / g.len2) : 0.0f;
+        Vector3 q = a + g.ab * s;
         if ((o - q).sqrMagnitude() <= rad * rad) return false;
     }
-    float best = kInf;
-    Vector3 bestN;
-    if (len2 > 0.0f) {
+    if (g.len2 > 0.0f) {
         // Infinite cylinder about ab, clipped to the segment.
-        Vector3 axis = ab / std::sqrt(len2);
         Vector3 m = o - a;
-        Vector3 dp = d - axis * Vector3::Dot(d, axis);
-        Vector3 mp = m - axis * Vector3::Dot(m, axis);
-        float A = Vector3::Dot(dp, dp);
-        float B = 2.0f * Vector3::Dot(dp, mp);
+        Vector3 mp = m - g.axis * Vector3::Dot(m, g.axis);
+        float B = 2.0f * Vector3::Dot(g.dp, mp);
         float C = Vector3::Dot(mp, mp) - rad * rad;
-        if (A > 1e-12f) {
-            float disc = B * B - 4.0f * A * C;
+        if (g.A > 1e-12f) {
+            float disc = B * B - 4.0f * g.A * C;
             if (disc >= 0.0f) {
-                float tt = (-B - std::sqrt(disc)) / (2.0f * A);
+                float tt = (-B - std::sqrt(disc)) / (2.0f * g.A);
                 if (tt >= 0.0f && tt <= maxT) {
                     Vector3 p = o + d * tt;
-                    float s = Vector3::Dot(p - a, axis);
-                    if (s >= 0.0f && s * s <= len2) {
+                    float s = Vector3::Dot(p - a, g.axis);
+                    if (s >= 0.0f && s * s <= g.len2 && tt < best) {
                         best = tt;
-                        bestN = (p - (a + axis * s)).normalized();
+                        normal = (p - (a + g.axis * s)).normalized();
                     }
                 }
             }
         }
     }
+    return true;
+}
+
+// Ray against a capsule given by the segment a-b and radius `rad` (world-agnostic).
+bool RayCapsule(Vector3 o, Vector3 d, float maxT, Vector3 a, Vector3 b, float rad, float& t,
+                Vector3& normal) {
+    float best = kInf;
+    Vector3 bestN;
+    if (!CapsuleSide(o, d, maxT, a, MakeSegment(d, b - a), rad, best, bestN)) return false;
     float ts;
     if (RaySphere(o, d, maxT, a, rad, ts) && ts < best) {
         best = ts;
@@ -166,27 +192,62 @@ bool SphereBox(Vector3 o, Vector3 d, float maxT, Vector3 h, float r, Hit& hit) {
         hit.face = true;
         return true;
     }
-    // Otherwise the sphere meets an edge or a corner: the twelve edges as capsules.
+    // Otherwise the sphere meets an edge or a corner: the twelve edges as capsules, each as
+    // RayCapsule makes it. A corner ends three edges: its sphere is cast once (the same inputs
+    // give the same hit), and the normal of the nearest is made once, at the end.
+    struct Corner {
+        bool cast = false, hit = false;
+        float t = 0.0f;
+    };
+    Corner corners[8];
+    auto cornerHit = [&](Vector3 c, int index, float& t) {
+        Corner& k = corners[index];
+        if (!k.cast) {
+            k.cast = true;
+            k.hit = RaySphere(o, d, maxT, c, r, k.t);
+        }
+        t = k.t;
+        return k.hit;
+    };
     float best = kInf;
-    Vector3 bestN;
+    Vector3 bestN, bestCorner;
+    bool atCorner = false;
+    // The corners by number: one bit per coordinate, set on the positive side. (-h is -1 * h to
+    // the bit but for the sign of a NaN, and a corner or edge with a NaN never meets anything.)
+    Vector3 at[8];
+    for (int k = 0; k < 8; ++k)
+        at[k] = {k & 1 ? h.x : -h.x, k & 2 ? h.y : -h.y, k & 4 ? h.z : -h.z};
     for (int axis = 0; axis < 3; ++axis) {
         int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        // The four edges along the axis: b - a is (2h, +0, +0) in the axis' order for each.
+        const Segment g = MakeSegment(d, at[1 << axis] - at[0]);
         for (int su = -1; su <= 1; su += 2)
             for (int sv = -1; sv <= 1; sv += 2) {
-                Vector3 a, b;
-                a[axis] = -h[axis];
-                b[axis] = h[axis];
-                a[u] = b[u] = su * h[u];
-                a[v] = b[v] = sv * h[v];
-                float t;
+                int side = (su > 0 ? 1 << u : 0) | (sv > 0 ? 1 << v : 0);
+                Vector3 a = at[side], b = at[side | 1 << axis];
+                float t = kInf, ts;
                 Vector3 n;
-                if (RayCapsule(o, d, maxT, a, b, r, t, n) && t < best) {
-                    best = t;
-                    bestN = n;
+                if (!CapsuleSide(o, d, maxT, a, g, r, t, n)) continue;
+                int corner = -1;
+                if (cornerHit(a, side, ts) && ts < t) {
+                    t = ts;
+                    corner = side;
                 }
+                if (cornerHit(b, side | 1 << axis, ts) && ts < t) {
+                    t = ts;
+                    corner = side | 1 << axis;
+                }
+                if (t == kInf || !(t < best)) continue;
+                best = t;
+                atCorner = corner >= 0;
+                if (atCorner)
+                    bestCorner = corner == side ? a : b;
+                else
+                    bestN = n;
             }
     }
     if (best == kInf) return false;
+    if (atCorner) bestN = (o + d * best - bestCorner).normalized();
     hit.t = best;
     Vector3 c = o + d * best;
     hit.point = ClosestOnBox(c, h);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/math/matrix3.h"
 
@@ -94,6 +95,73 @@ TEST(RayBoxSphere, OnlyAFaceHitClaimsAnAxisNormal) {
     // Level with the top edge, beside the box: the sphere meets the edge's rounding.
     ASSERT_TRUE(shape_cast::Box({-5, 2.3f, 0}, {1, 0, 0}, 10, {1, 2, 3}, 0.5f, edge));
     EXPECT_FALSE(edge.face);
+}
+
+// Where a sphere meets a box beside its faces, it meets the rounding of the edges and corners:
+// the nearest of the twelve edge capsules, each cast on its own here (Capsule, about the edge's
+// centre), is where Box puts the hit.
+TEST(SphereBoxEdges, MeetsTheNearestEdgeOrCornerAsEachCapsuleAlone) {
+    const Vector3 half{1, 2, 3};
+    const float r = 0.5f;
+    struct Case {
+        const char* name;
+        Vector3 o, d;
+    };
+    const Case cases[] = {
+        {"top_edge_from_the_side", {-5, 2.3f, 0}, {1, 0, 0}},
+        {"corner_head_on", {-4, 5, 6}, {1, -1, -1}},
+        {"corner_grazing", {-3, 2.4f, 3.2f}, {1, 0, 0}},
+        {"far_corner_along_z", {0.9f, -2.3f, -9}, {0.08f, 0, 0.99679f}},
+        {"edge_slanting_down", {3, 4, -1}, {-0.57735f, -0.57735f, 0.57735f}},
+        {"under_the_bottom_edge", {0.2f, -6, 3.3f}, {0, 1, 0}},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // Each corner head on, and from along each of its edges: its sphere is the nearest.
+    for (int k = 0; k < 8; ++k) {
+        Vector3 s{k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f};
+        Vector3 corner = Vector3::Scale(s, half);
+        all.push_back({"corner", corner + s * 3.0f, -s});
+        for (int axis = 0; axis < 3; ++axis) {
+            Vector3 along;
+            along[axis] = s[axis];
+            Vector3 o = corner + along * 4.0f + s * 0.1f;
+            o[axis] = corner[axis] + s[axis] * 4.0f;
+            all.push_back({"corner_along_an_edge", o, -along});
+        }
+    }
+    for (const Case& c : all) {
+        SCOPED_TRACE(testing::Message()
+                     << c.name << " from " << c.o.x << " " << c.o.y << " " << c.o.z);
+        Vector3 d = c.d.normalized();
+        float best = std::numeric_limits<float>::infinity();
+        Vector3 bestN;
+        for (int axis = 0; axis < 3; ++axis) {
+            int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            for (float su : {-1.0f, 1.0f})
+                for (float sv : {-1.0f, 1.0f}) {
+                    Vector3 centre;
+                    centre[u] = su * half[u];
+                    centre[v] = sv * half[v];
+                    shape_cast::Hit e;
+                    if (shape_cast::Capsule(c.o - centre, d, 20, axis, half[axis], 0.0f, r, e) &&
+                        e.t < best) {
+                        best = e.t;
+                        bestN = e.normal;
+                    }
+                }
+        }
+        ASSERT_TRUE(std::isfinite(best));
+        shape_cast::Hit h;
+        ASSERT_TRUE(shape_cast::Box(c.o, d, 20, half, r, h));
+        EXPECT_FALSE(h.face);
+        EXPECT_NEAR(h.t, best, 1e-4f);
+        EXPECT_NEAR(h.normal.x, bestN.x, 1e-3f);
+        EXPECT_NEAR(h.normal.y, bestN.y, 1e-3f);
+        EXPECT_NEAR(h.normal.z, bestN.z, 1e-3f);
+        // The contact is on the box, a radius behind the sphere's centre along the normal.
+        Vector3 centre = c.o + d * h.t;
+        EXPECT_NEAR((centre - h.point).magnitude(), r, 1e-4f);
+    }
 }
 
 // Unit matrices with zeros of every sign: what KeptByUnit accepts, each of them gives back to
