@@ -17,6 +17,7 @@
 #include "engine/vehicle/traffic.h"
 #include "engine/vehicle/vehicle_registry.h"
 #include "engine/vehicle/vehicle_settings.h"
+#include "tests/engine/flat_ground.h"
 
 namespace engine {
 namespace {
@@ -28,11 +29,7 @@ protected:
     World w;
     CarController* car = nullptr;
 
-    void SetUp() override {
-        GameObject* g = w.CreateObject("ground");
-        g->transform()->set_position({0, -0.5f, 0});
-        g->AddComponent<BoxCollider>()->size = {6000, 1, 6000};
-    }
+    void SetUp() override { testing::AddFlatGround(w); }
     CarController* Car(CarBlueprint plan = {}, Vector3 at = {0, 0.2f, 0}) {
         car = BuildCar(w, "car", at, Quaternion::identity(), plan);
         Seconds(1.0f);  // settle on the springs

@@ -11,6 +11,7 @@
 #include "engine/physics/physics.h"
 #include "engine/vehicle/car_factory.h"
 #include "engine/vehicle/vehicle_settings.h"
+#include "tests/engine/flat_ground.h"
 
 namespace engine {
 namespace {
@@ -24,9 +25,7 @@ public:
     CarController* car = nullptr;
 
     void SetUp() override {
-        GameObject* g = w.CreateObject("ground");
-        g->transform()->set_position({0, -0.5f, 0});
-        g->AddComponent<BoxCollider>()->size = {6000, 1, 6000};
+        testing::AddFlatGround(w);
         car = BuildCar(w, "car", {0, 0.2f, 0});
         for (int i = 0; i < 50; ++i)
             w.Step(kStep);  // settle on the springs
