@@ -204,6 +204,10 @@ private:
 
     template <class M>
     bool Queue(const M& m, Channel ch = Channel::Reliable);
+    // Sends a create, join or rejoin request from the master server or its lobby, and waits
+    // for the room (false, nothing sent, from any other state).
+    template <class M>
+    bool RequestRoom(const M& request);
     void Flush();
     void SetState(ClientState s) { state_.store(s); }
     bool OnMaster() const;
@@ -241,6 +245,8 @@ private:
     void DeliverCall(RemoteCall call);
     void DeliverPendingCalls();
     void CheckSceneSync();
+    // Records the level as loaded and hands it to the scene handler.
+    void EnterLevel(const LevelRef& level);
     void SerializeViews();
     std::vector<int> AllocateViewIds(int count);
     void DestroyLocal(const std::vector<int>& roots);

@@ -34,6 +34,16 @@ Player Client::MakeLocalPlayer() const {
     return p;
 }
 
+template <class M>
+bool Client::RequestRoom(const M& request) {
+    ClientState s = State();
+    if (s != ClientState::ConnectedToMaster && s != ClientState::JoinedLobby) return false;
+    if (!Queue(request)) return false;
+    joinFromLobby_ = s == ClientState::JoinedLobby;
+    SetState(ClientState::Joining);
+    return true;
+}
+
 bool Client::CreateRoom(const std::string& name, const RoomOptions& options) {
     if (offline_) {
         if (room_ || State() != ClientState::ConnectedToMaster) return false;
@@ -64,12 +74,7 @@ bool Client::CreateRoom(const std::string& name, const RoomOptions& options) {
         Emit(matchmaking_, [](IMatchmakingCallbacks& c) { c.OnJoinedRoom(); });
         return true;
     }
-    ClientState s = State();
-    if (s != ClientState::ConnectedToMaster && s != ClientState::JoinedLobby) return false;
-    if (!Queue(proto::CreateRoom{name, options, localPlayer_.customProperties})) return false;
-    joinFromLobby_ = s == ClientState::JoinedLobby;
-    SetState(ClientState::Joining);
-    return true;
+    return RequestRoom(proto::CreateRoom{name, options, localPlayer_.customProperties});
 }
 
 bool Client::JoinRoom(const std::string& name, const std::string& password) {
@@ -77,22 +82,12 @@ bool Client::JoinRoom(const std::string& name, const std::string& password) {
         log_.Warning(std::string(kTag) + "there are no rooms to join in offline mode");
         return false;
     }
-    ClientState s = State();
-    if (s != ClientState::ConnectedToMaster && s != ClientState::JoinedLobby) return false;
-    if (!Queue(proto::JoinRoom{name, password, localPlayer_.customProperties})) return false;
-    joinFromLobby_ = s == ClientState::JoinedLobby;
-    SetState(ClientState::Joining);
-    return true;
+    return RequestRoom(proto::JoinRoom{name, password, localPlayer_.customProperties});
 }
 
 bool Client::RejoinRoom(const std::string& name) {
     if (offline_) return false;
-    ClientState s = State();
-    if (s != ClientState::ConnectedToMaster && s != ClientState::JoinedLobby) return false;
-    if (!Queue(proto::RejoinRoom{name})) return false;
-    joinFromLobby_ = s == ClientState::JoinedLobby;
-    SetState(ClientState::Joining);
-    return true;
+    return RequestRoom(proto::RejoinRoom{name});
 }
 
 bool Client::AbandonJoin() {
@@ -231,15 +226,7 @@ bool Client::CloseConnection(int actorNumber) {
 // ---------------------------------------------------------------- scenes
 
 void Client::LoadLevel(const std::string& name) {
-    LevelRef level{name, -1};
-    loadedLevel_ = level;
-    if (sceneHandler_) {
-        try {
-            sceneHandler_->OnLoadLevel(level);
-        } catch (const std::exception& e) {
-            log_.Exception(std::string(kTag) + "the scene handler threw: " + e.what());
-        }
-    }
+    EnterLevel(LevelRef{name, -1});
     if (!offline_ && autoSync_ && IsMasterClient()) SetRoomProperties({{Keys::Level, Value(name)}});
 }
 
@@ -248,7 +235,12 @@ void Client::LoadLevel(int buildIndex) {
         log_.Error(std::string(kTag) + "cannot load a negative build index");
         return;
     }
-    LevelRef level{{}, buildIndex};
+    EnterLevel(LevelRef{{}, buildIndex});
+    if (!offline_ && autoSync_ && IsMasterClient())
+        SetRoomProperties({{Keys::Level, Value(static_cast<std::int32_t>(buildIndex))}});
+}
+
+void Client::EnterLevel(const LevelRef& level) {
     loadedLevel_ = level;
     if (sceneHandler_) {
         try {
@@ -257,8 +249,6 @@ void Client::LoadLevel(int buildIndex) {
             log_.Exception(std::string(kTag) + "the scene handler threw: " + e.what());
         }
     }
-    if (!offline_ && autoSync_ && IsMasterClient())
-        SetRoomProperties({{Keys::Level, Value(static_cast<std::int32_t>(buildIndex))}});
 }
 
 void Client::CheckSceneSync() {
@@ -273,14 +263,7 @@ void Client::CheckSceneSync() {
         return;
     }
     if (loadedLevel_ && *loadedLevel_ == *level) return;
-    loadedLevel_ = level;
-    if (sceneHandler_) {
-        try {
-            sceneHandler_->OnLoadLevel(*level);
-        } catch (const std::exception& e) {
-            log_.Exception(std::string(kTag) + "the scene handler threw: " + e.what());
-        }
-    }
+    EnterLevel(*level);
 }
 
 // ---------------------------------------------------------------- objects and views
