@@ -24,7 +24,7 @@ Object::Object(const Object& other) : Object() {
 }
 
 Object::~Object() {
-    life_->alive = false;
+    MarkDead();
     life_->object = nullptr;
 }
 
@@ -53,7 +53,7 @@ Object* CloneContext::Find(const Object* original) const {
 void CloneContext::Fixup() {
     for (RefBase* ref : refs_) {
         if (!ref || !ref->life_ || !ref->life_->object) continue;
-        if (Object* copy = Find(ref->life_->object)) ref->life_ = copy->life();
+        if (Object* copy = Find(ref->life_->object)) ref->Assign(copy);
     }
     refs_.clear();
 }
