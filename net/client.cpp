@@ -45,6 +45,7 @@ void Client::SetNickName(std::string nick) {
     if (nick == nick_) return;
     nick_ = nick;
     localPlayer_.nickName = nick_;
+    RosterChanged();
     if (room_) {
         if (auto it = room_->players.find(localActor_); it != room_->players.end())
             it->second.nickName = nick_;
@@ -76,13 +77,6 @@ bool Client::IsConnected() const {
     if (offline_.load()) return true;
     PeerState p = peer_.load();
     return p == PeerState::Connected || p == PeerState::Disconnecting;
-}
-
-bool Client::IsConnectedAndReady() const {
-    if (offline_.load()) return true;
-    ClientState s = state_.load();
-    return s == ClientState::ConnectedToMaster || s == ClientState::JoinedLobby ||
-           s == ClientState::Joined;
 }
 
 bool Client::OnMaster() const {
@@ -144,6 +138,7 @@ void Client::Disconnect() {
         // disconnection; it happens at once, inside the call.
         if (room_) LeaveRoomLocally();
         offline_.store(false);
+        RosterChanged();
         SetState(ClientState::Disconnected);
         lastCause_ = DisconnectCause::DisconnectByClientLogic;
         Emit(connection_, [](IConnectionCallbacks& c) {
@@ -170,6 +165,7 @@ void Client::SetOfflineMode(bool on) {
             return;
         }
         offline_.store(true);
+        RosterChanged();
         region_.clear();
         SetState(ClientState::ConnectedToMaster);
         Emit(connection_, [](IConnectionCallbacks& c) { c.OnConnectedToMaster(); });

@@ -70,7 +70,12 @@ public:
     void SetOfflineMode(bool on);
     bool OfflineMode() const { return offline_.load(); }
     bool IsConnected() const;
-    bool IsConnectedAndReady() const;
+    bool IsConnectedAndReady() const {
+        if (offline_.load()) return true;
+        ClientState s = state_.load();
+        return s == ClientState::ConnectedToMaster || s == ClientState::JoinedLobby ||
+               s == ClientState::Joined;
+    }
     ClientState State() const { return state_.load(); }
     PeerState NetworkPeerState() const { return peer_.load(); }
     // The region tag of the connection; empty while disconnected.
@@ -151,6 +156,12 @@ public:
     // The view's owner: the instantiating player, or the master client for scene views.
     int ViewOwner(int viewId) const;
     bool IsMine(int viewId) const;
+    // A count that moves whenever an answer of IsMine or ViewOwner, or a record of the room's
+    // players (who is in, nickname, properties, master), may have changed: rooms joined and
+    // left, players entering, leaving and renaming, objects created and destroyed, offline
+    // mode switched. Who keeps such an answer keeps the count with it and asks again only
+    // when the count moved.
+    std::uint64_t RosterVersion() const { return rosterVersion_; }
     // A remote call by method name. To All it runs on the local copy at once; buffered
     // targets are kept by the server for later joiners.
     bool Rpc(int viewId, const std::string& method, RpcTarget target, Args args = {});
@@ -210,6 +221,7 @@ private:
     bool RequestRoom(const M& request);
     void Flush();
     void SetState(ClientState s) { state_.store(s); }
+    void RosterChanged() { ++rosterVersion_; }
     bool OnMaster() const;
     void RunLocal(std::function<void()> fn) { deferred_.push_back(std::move(fn)); }
 
@@ -300,6 +312,7 @@ private:
     std::optional<Room> room_;
     int localActor_ = 0;
     Player localPlayer_;  // what a join carries
+    std::uint64_t rosterVersion_ = 1;
     std::unordered_map<int, ViewEntry> views_;
     std::map<int, ObjectEntry> objects_;  // root view id -> object
     std::unordered_map<int, int> viewOwner_;

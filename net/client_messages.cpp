@@ -118,6 +118,7 @@ void Client::On(proto::Joined& m) {
     }
     room_ = std::move(r);
     localActor_ = m.actor;
+    RosterChanged();
     lastRoomName_ = room_->name;
     nextViewSlot_ = 1;
     lastStreamSeq_.clear();
@@ -172,6 +173,7 @@ void Client::LeaveRoomLocally() {
     held_.clear();
     room_.reset();
     localActor_ = 0;
+    RosterChanged();
     syncCheckPending_ = false;
     // The next room's level is loaded whatever was loaded for this one: the game may have
     // changed scenes since without the service (its leave-to-garage path loads directly).
@@ -190,6 +192,7 @@ void Client::On(proto::PlayerJoined& m) {
     p.isInactive = false;
     p.isLocal = p.actorNumber == localActor_;
     p.customProperties = m.player.props;
+    RosterChanged();
     lastStreamSeq_.erase({p.actorNumber, false});
     lastStreamSeq_.erase({p.actorNumber, true});
     Player copy = p;
@@ -208,12 +211,14 @@ void Client::On(proto::PlayerLeft& m) {
         it->second.isInactive = true;
     else
         room_->players.erase(it);
+    RosterChanged();
     Emit(inRoom_, [&copy](IInRoomCallbacks& c) { c.OnPlayerLeftRoom(copy); });
 }
 
 void Client::On(proto::MasterChanged& m) {
     if (!room_) return;
     room_->masterClientId = m.actor;
+    RosterChanged();
     const Player* p = room_->GetPlayer(m.actor);
     Player copy = p ? *p : Player{};
     copy.actorNumber = m.actor;
@@ -238,14 +243,17 @@ void Client::On(proto::PlayerPropsChanged& m) {
     auto it = room_->players.find(m.actor);
     if (it == room_->players.end()) return;
     MergeProperties(it->second.customProperties, m.changed);
+    RosterChanged();
     Player copy = it->second;
     Emit(inRoom_, [&](IInRoomCallbacks& c) { c.OnPlayerPropertiesUpdate(copy, m.changed); });
 }
 
 void Client::On(proto::NickChanged& m) {
     if (!room_) return;
-    if (auto it = room_->players.find(m.actor); it != room_->players.end())
+    if (auto it = room_->players.find(m.actor); it != room_->players.end()) {
         it->second.nickName = m.nick;
+        RosterChanged();
+    }
 }
 
 void Client::On(proto::RoomFlagsChanged& m) {
@@ -295,6 +303,7 @@ void Client::On(proto::InstantiateEvt& m) {
     ObjectEntry obj{m.sender, std::vector<int>(m.viewIds.begin(), m.viewIds.end())};
     for (int id : obj.views)
         viewOwner_[id] = m.sender;
+    RosterChanged();
     objects_[obj.views.front()] = obj;
     InstantiateEvent e{std::move(m.path), m.position, m.rotation,        m.group,
                        obj.views,         m.sender,   std::move(m.data), m.serverTime};
@@ -313,7 +322,10 @@ void Client::On(proto::DestroyEvt& m) {
     for (int id : m.viewIds) {
         auto obj = objects_.find(id);
         if (obj != objects_.end()) objects_.erase(obj);
-        if (viewOwner_.erase(id)) views.push_back(id);
+        if (viewOwner_.erase(id)) {
+            views.push_back(id);
+            RosterChanged();
+        }
         if (auto p = pendingCalls_.find(id); p != pendingCalls_.end()) {
             pendingCallCount_ -= p->second.size();
             pendingCalls_.erase(p);

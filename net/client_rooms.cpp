@@ -67,6 +67,7 @@ bool Client::CreateRoom(const std::string& name, const RoomOptions& options) {
         r.players[kOfflineActor] = self;
         room_ = std::move(r);
         localActor_ = kOfflineActor;
+        RosterChanged();
         nextViewSlot_ = 1;
         lastRoomName_ = room_->name;
         SetState(ClientState::Joined);
@@ -166,13 +167,16 @@ bool Client::SetLocalPlayerProperties(const Properties& props) {
         return false;
     if (!room_) {
         MergeProperties(localPlayer_.customProperties, props);
+        RosterChanged();
         return true;
     }
     MergeProperties(localPlayer_.customProperties, props);
+    RosterChanged();
     if (offline_) {
         auto it = room_->players.find(localActor_);
         if (it == room_->players.end()) return false;
         Properties changed = MergeProperties(it->second.customProperties, props);
+        RosterChanged();
         Player copy = it->second;
         if (!changed.empty())
             Emit(inRoom_, [&](IInRoomCallbacks& c) { c.OnPlayerPropertiesUpdate(copy, changed); });
@@ -317,6 +321,7 @@ std::optional<InstantiateEvent> Client::Instantiate(const std::string& resourceP
     }
     for (int id : ids)
         viewOwner_[id] = localActor_;
+    RosterChanged();
     objects_[ids.front()] = ObjectEntry{localActor_, ids};
     if (objectHandler_) {
         try {
@@ -345,6 +350,7 @@ void Client::DestroyLocal(const std::vector<int>& roots) {
         for (int v : obj->second.views) {
             viewOwner_.erase(v);
             views.push_back(v);
+            RosterChanged();
         }
         objects_.erase(obj);
     }

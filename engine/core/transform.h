@@ -179,27 +179,30 @@ private:
         return true;
     }
 
+    // What working out a pose and marking read and write sits together: the local values, the
+    // flags, the parent, the stamp, the world pose and its matrix (144 bytes, where they were
+    // spread over 232); the fresh children, the children and the skew follow. Each pose worked
+    // out after a car moved wrote its lines cold before.
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     mutable bool dirty_ = true;
     mutable bool matrixDirty_ = true;
     mutable bool listed_ = false;  // counted among the parent's fresh children
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
     // The children that may hold a fresh pose, kept in the transform itself (a list on the heap
     // would be one more cache line per pose worked out). Every fresh child is in freshChildren_
     // unless freshOverflow_ says that more than fit did; marking then walks all children.
     static constexpr int kFreshSlots = 6;
     mutable std::uint8_t freshCount_ = 0;
     mutable bool freshOverflow_ = false;
-    mutable Transform* freshChildren_[kFreshSlots];
+    Transform* parent_ = nullptr;
+    // Moved by every marking (Invalidate).
+    std::uint64_t poseStamp_ = 0;
     mutable WorldPose pose_;
     mutable Matrix3 rotationMatrix_;
+    mutable Transform* freshChildren_[kFreshSlots];
+    std::vector<Transform*> children_;
     mutable std::unique_ptr<Skew> skew_;
-    // Moved by every marking (Invalidate). Last, so that the fields every pose works with keep
-    // their places.
-    std::uint64_t poseStamp_ = 0;
 };
 
 }  // namespace engine

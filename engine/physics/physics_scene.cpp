@@ -23,6 +23,16 @@ enum class CallKind {
     CollisionExit
 };
 
+// The constraint solver every scene of this thread steps with. It keeps nothing from one solve
+// to the next (its pools are refilled for each; its seed only moves when the rows are
+// shuffled, which the scenes never ask for), so one solver gives every scene the same results
+// as its own would, and its pools stay in the caches from one World's step to the next
+// instead of being brought back for each.
+btSequentialImpulseConstraintSolver& ThreadSolver() {
+    static thread_local btSequentialImpulseConstraintSolver solver;
+    return solver;
+}
+
 bool Receives(const GameObject* go) {
     return go && go->alive() && go->activeInHierarchy();
 }
@@ -290,6 +300,11 @@ void PhysicsScene::Impl::Gather(StepScratch& s) {
 
 // ------------------------------------------------------------------------------ PhysicsScene
 
+PhysicsScene::Impl::StepBuffers& PhysicsScene::Impl::ThreadStepBuffers() {
+    static thread_local StepBuffers buffers;
+    return buffers;
+}
+
 PhysicsScene::PhysicsScene() : impl_(std::make_unique<Impl>()) {}
 PhysicsScene::~PhysicsScene() = default;
 
@@ -342,6 +357,8 @@ void PhysicsScene::Add(Collider* c) {
     if (impl_->colIndex.count(c)) return;
     auto r = std::make_unique<Impl::ColRec>();
     r->c = c;
+    r->t = c->transform();
+    r->type = c->shapeType();
     r->ref = c;
     r->id = c->GetInstanceID();
     r->tag.col = r.get();
@@ -401,6 +418,7 @@ void PhysicsScene::Add(Rigidbody* rb) {
     b->rb = rb;
     b->ref = rb;
     b->go = go;
+    b->t = go->transform();
     b->id = rb->GetInstanceID();
     b->tag.body = b.get();
     ++impl_->bodiesGeneration;
@@ -468,7 +486,7 @@ void PhysicsScene::Step(float dt) {
     im.Prepare();
     im.SimulateWheels(dt);
     im.ApplyBodies(dt);
-    im.dyn->stepSimulation(dt, 0, dt);
+    im.dyn->StepWithSolver(dt, ThreadSolver());
     im.ReadBack();
     im.ProjectJoints();
     // The bodies moved: their broadphase boxes follow, so that casts until the next step find
@@ -477,13 +495,14 @@ void PhysicsScene::Step(float dt) {
     structureDirty_ = false;
 
     // Compare with the previous step and raise the callbacks from a snapshot.
-    if (im.stepScratch.size() == im.stepDepth) im.stepScratch.emplace_back();
-    Impl::StepScratch& s = im.stepScratch[im.stepDepth];
+    Impl::StepBuffers& buffers = Impl::ThreadStepBuffers();
+    if (buffers.scratch.size() == buffers.depth) buffers.scratch.emplace_back();
+    Impl::StepScratch& s = buffers.scratch[buffers.depth];
     struct Depth {
         size_t& depth;
         explicit Depth(size_t& d) : depth(d) { ++depth; }
         ~Depth() { --depth; }
-    } depth(im.stepDepth);
+    } depth(buffers.depth);
     im.Gather(s);
     s.previous.swap(im.pairs);
     // Both lists are sorted by key: one walk pairs them up. Enters and stays go first in key

@@ -59,12 +59,18 @@ void CarNicknameLabel::ShowOwnerName() {
 void CarNicknameLabel::Update() {
     engine::Label* label = nicknameText.get();
     if (!label || !network_ || !network_->IsConnectedAndReady()) return;
-    if (!view_ || view_->IsMine()) {
+    net::NetworkView* view = view_.get();
+    if (!view || view->IsMine()) {
         if (!label->text().empty()) label->set_text("");
         showing_ = false;
         return;
     }
-    ShowOwnerName();
+    const std::uint64_t roster = network_->client().RosterVersion();
+    if (!showing_ || roster != nameRoster_ || view->ViewID() != nameView_) {
+        ShowOwnerName();
+        nameRoster_ = roster;
+        nameView_ = view->ViewID();
+    }
 
     if (cameraFound_.Stale(world())) FindCamera();
     engine::Camera* cam = camInUse_;

@@ -6,6 +6,7 @@
 //
 // The nickname is another client's say, so the label shows it as plain text (never markup),
 // on one line, at most 14 units long.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ private:
     engine::Ref<net::NetworkView> view_;
     std::string shownFrom_;  // the raw nickname behind the label's text
     bool showing_ = false;   // the label shows the owner's name (shownFrom_)
+    // The client's roster count and the view id when the owner's name was last looked up:
+    // while both hold, the owner and every player's nickname are what they were.
+    std::uint64_t nameRoster_ = 0;
+    int nameView_ = 0;
     engine::HierarchyStamp cameraFound_;
     engine::Camera* camInUse_ = nullptr;
     bool camTagged_ = false;  // camInUse_ is the main camera or one tagged "GGG"

@@ -73,6 +73,7 @@ net::NetworkView* CarStateSync::View() {
 }
 
 void CarStateSync::Awake() {
+    network_ = &net::Network::Of(world());
     view_ = GetComponent<net::NetworkView>();
     if (!view_) {
         world().log().Warning(std::string(kTag) + "no network view on " + gameObject()->name());
@@ -245,7 +246,8 @@ void CarStateSync::Read(net::Stream& stream, const net::MessageInfo& info) {
 // --- physics step -------------------------------------------------------------------------
 
 void CarStateSync::FixedUpdate() {
-    net::Network& network = net::Network::Of(world());
+    if (!network_) network_ = &net::Network::Of(world());
+    net::Network& network = *network_;
     if (!network.IsConnectedAndReady() || !carController) return;
     net::NetworkView* view = View();
     isMine = view ? view->IsMine() : true;

@@ -20,6 +20,10 @@
 #include "net/stream.h"
 #include "net/types.h"
 
+namespace net {
+class Network;
+}  // namespace net
+
 namespace game {
 
 class CarStateSync final : public engine::Component, public net::IStreamObserver {
@@ -121,6 +125,8 @@ private:
     void OnTeleportCall(const net::Args& args, const net::MessageInfo& info);
 
     engine::Ref<net::NetworkView> view_;
+    // The World's service, found in Awake (each copy finds its own).
+    net::Network* network_ = nullptr;
     int droppedRecords_ = 0;
     bool warnedMissingParts_ = false;
 };

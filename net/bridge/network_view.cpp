@@ -5,14 +5,25 @@
 
 namespace net {
 
+void NetworkView::RefreshOwner() const {
+    const Client& client = network_->client();
+    const std::uint64_t count = client.RosterVersion();
+    if (count == ownerSeen_) return;
+    owner_ = client.ViewOwner(viewId_);
+    mine_ = client.IsMine(viewId_);
+    ownerSeen_ = count;
+}
+
 int NetworkView::OwnerActorNr() const {
     if (!network_ || viewId_ == 0) return 0;
-    return network_->client().ViewOwner(viewId_);
+    RefreshOwner();
+    return owner_;
 }
 
 bool NetworkView::IsMine() const {
     if (!network_ || viewId_ == 0) return true;
-    return network_->client().IsMine(viewId_);
+    RefreshOwner();
+    return mine_;
 }
 
 bool NetworkView::RPC(const std::string& method, RpcTarget target, Args args) {
@@ -73,6 +84,7 @@ void NetworkView::Bind(Network& network, int viewId) {
     if (network_) network_->UnregisterView(this);
     network_ = &network;
     viewId_ = viewId;
+    ownerSeen_ = 0;
     network.RegisterView(this, viewId);
 }
 

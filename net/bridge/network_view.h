@@ -1,6 +1,7 @@
 #pragma once
 // The network view on a game object: its view id and owner, remote calls by method name to the
 // components of the object, and the serialization stream of its observed components.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ public:
     // The owner's actor number (0 while the view is not networked).
     int OwnerActorNr() const;
     // The local player's view, or any view that is not networked at all (a plain instance).
+    // Both answers are kept with the client's roster count and asked again when it moves.
     bool IsMine() const;
     bool IsNetworked() const { return viewId_ != 0; }
 
@@ -77,8 +79,14 @@ private:
         engine::Ref<engine::Component> owner;
         RpcHandler fn;
     };
+    // Asks the client again when its roster count moved since the kept answers.
+    void RefreshOwner() const;
+
     Network* network_ = nullptr;
     int viewId_ = 0;
+    mutable std::uint64_t ownerSeen_ = 0;  // the client's roster count behind owner_, mine_
+    mutable int owner_ = 0;
+    mutable bool mine_ = false;
     std::vector<Handler> handlers_;
 };
 

@@ -137,5 +137,51 @@ TEST(Bridge, MasterLevelIsFollowedWithMessagesHeldUntilTheSceneExists) {
     EXPECT_NE(guest.FindObjectOfType<Echo>(), nullptr);
 }
 
+// A view keeps its owner and whether it is the local player's between questions; each step
+// here moves what the client answers, and the view must answer the same at once.
+TEST(Bridge, AViewsOwnerFollowsOfflineModeRoomsAndObjectsAtOnce) {
+    LocalSession s;
+    engine::World& w = s.AddWorld();
+    RegisterCar(w);
+    Network& n = Network::Of(w);
+    engine::GameObject* sign = w.CreateObject("Sign");
+    sign->SetActive(false);
+    auto* scene = sign->AddComponent<NetworkView>();
+    scene->sceneViewId = 5;
+    sign->SetActive(true);
+    engine::GameObject* car = nullptr;
+    auto same = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(scene->IsMine(), n.client().IsMine(5));
+        EXPECT_EQ(scene->OwnerActorNr(), n.client().ViewOwner(5));
+        if (car && car->alive()) {
+            auto* view = car->GetComponent<NetworkView>();
+            EXPECT_EQ(view->IsMine(), n.client().IsMine(view->ViewID()));
+            EXPECT_EQ(view->OwnerActorNr(), n.client().ViewOwner(view->ViewID()));
+        }
+    };
+    // Each question asked before and after the change, so that a kept answer would show.
+    same("disconnected");
+    EXPECT_FALSE(scene->IsMine());
+    n.client().SetOfflineMode(true);
+    same("offline");
+    EXPECT_TRUE(scene->IsMine());
+    EXPECT_EQ(scene->OwnerActorNr(), 0);
+    ASSERT_TRUE(n.client().CreateRoom("Solo", Options()));
+    same("offline room");
+    EXPECT_EQ(scene->OwnerActorNr(), 1);
+    {
+        engine::World::Scope scope(w);
+        car = n.Instantiate("Cars/Car", {}, engine::Quaternion::identity());
+    }
+    ASSERT_NE(car, nullptr);
+    same("car made");
+    EXPECT_EQ(car->GetComponent<NetworkView>()->OwnerActorNr(), 1);
+    n.client().Disconnect();
+    same("offline ended");
+    EXPECT_FALSE(scene->IsMine());
+    EXPECT_EQ(scene->OwnerActorNr(), 0);
+}
+
 }  // namespace
 }  // namespace net
