@@ -59,17 +59,12 @@ bool SameBits(float a, float b) {
 
 // Inlined into its one caller, which makes it on every frame.
 [[gnu::always_inline]] inline bool CarWheelCollider::SameInputs(const ModelFrame& f,
-                                                                const Transform* t,
                                                                 const WheelCollider& w,
                                                                 float scale) {
-    namespace lp = local_pose;
     if (!SameBits(f.scale, scale) || std::memcmp(&f.center, &w.center, sizeof f.center) != 0)
         return false;
-    if (!lp::LocalValues::Of(t).SameAs(f.up[0])) return false;
-    for (std::size_t i = 0; i < f.chain.shared; ++i)
-        if (!lp::LocalValues::Of(f.chain.up[i]).SameAs(f.up[i + 1])) return false;
-    for (std::size_t i = 0; i < f.chain.downCount; ++i)
-        if (!lp::LocalValues::Of(f.chain.down[i]).SameAs(f.down[i])) return false;
+    for (std::size_t i = 0; i < f.inputCount; ++i)
+        if (!local_pose::LocalValues::Of(f.inputs[i].part).SameAs(f.inputs[i].values)) return false;
     return true;
 }
 
@@ -98,7 +93,7 @@ bool CarWheelCollider::PoseModelLocally(Transform& model, WheelCollider& w) {
     }
     const float scale = f.worldScale;
     if (scale == 0.0f) return false;
-    if (!f.filled || !SameInputs(f, t, w, scale)) Refresh(f, t, w, scale);
+    if (!f.filled || !SameInputs(f, w, scale)) Refresh(f, t, w, scale);
     // Steering, then camber about the rolling direction (mirrored between the two sides). A
     // turn by zero (the rear wheels' steering, a wheel without camber) would multiply by the
     // identity.
@@ -134,11 +129,17 @@ void CarWheelCollider::Refresh(ModelFrame& f, const Transform* t, const WheelCol
     f.steered = false;
     f.scale = scale;
     f.center = w.center;
-    f.up[0] = lp::LocalValues::Of(t);
+    std::size_t n = 0;
+    auto keep = [&f, &n](const Transform* part) {
+        f.inputs[n++] = {part, lp::LocalValues::Of(part)};
+    };
+    keep(t);
     for (std::size_t i = 0; i < f.chain.shared; ++i)
-        f.up[i + 1] = lp::LocalValues::Of(f.chain.up[i]);
+        keep(f.chain.up[i]);
+    const std::size_t firstDown = n;
     for (std::size_t i = 0; i < f.chain.downCount; ++i)
-        f.down[i] = lp::LocalValues::Of(f.chain.down[i]);
+        keep(f.chain.down[i]);
+    f.inputCount = n;
 
     // The suspended centre and the wheel's turn, as the wheel gives its world pose.
     Vector3 p = lp::IntoParentSpace(t, w.center);
@@ -151,8 +152,9 @@ void CarWheelCollider::Refresh(ModelFrame& f, const Transform* t, const WheelCol
     // Down to the model's parent, in one map.
     lp::Affine down;
     for (std::size_t i = f.chain.downCount; i-- > 0;) {
-        down = lp::Affine::IntoOwn(f.down[i]).After(down);
-        turn = Quaternion::Inverse(f.down[i].rotation) * turn;
+        const lp::LocalValues& v = f.inputs[firstDown + i].values;
+        down = lp::Affine::IntoOwn(v).After(down);
+        turn = Quaternion::Inverse(v.rotation) * turn;
     }
     f.at = down(p);
     f.dropWay = down.linear * dropWay;

@@ -77,32 +77,40 @@ private:
             filled = false;
             return *this;
         }
+        // What every frame reads comes first, in as few cache lines as it fits: the World's
+        // data is cold when its frame begins.
         HierarchyStamp stamp;
+        const Transform* model = nullptr;
         // The shared parent's world scale (0 where it is not uniform) at a scale version.
-        bool scaleKnown = false;
         std::uint64_t scaleVersion = 0;
         float worldScale = 0.0f;
-        const Transform* model = nullptr;
-        bool found = false;  // the wheel and the model share a parent near enough
-        local_pose::SharedParent chain;
-        // Inputs: the wheel's, then its parents' below the shared one; the model's parents'.
-        bool filled = false;
-        std::array<local_pose::LocalValues, local_pose::kMaxDepth + 1> up{};
-        std::array<local_pose::LocalValues, local_pose::kMaxDepth> down{};
-        Vector3 center;
-        float scale = 0.0f;
-        // In the model's parent's space: the unsprung centre, the way one world unit of drop
-        // moves it, and the wheel's turn (before steering, camber and roll).
-        Vector3 at, dropWay;
-        Quaternion turn;
-        // The turn after steering and camber, and the angles it was made from.
+        bool scaleKnown = false;
+        bool found = false;   // the wheel and the model share a parent near enough
+        bool filled = false;  // the kept values below were worked out
         bool steered = false;
+        // Inputs besides the chain's local values.
+        float scale = 0.0f;
+        Vector3 center;
+        // In the model's parent's space: the unsprung centre and the way one world unit of
+        // drop moves it.
+        Vector3 at, dropWay;
+        // The turn after steering and camber, and the angles it was made from.
         float steer = 0.0f, tilt = 0.0f;
         Quaternion steeredTurn;
+        // The parts whose local values the kept pose came from, each beside those values: the
+        // wheel, its parents below the shared one, then the model's parents below it.
+        struct Input {
+            const Transform* part = nullptr;
+            local_pose::LocalValues values;
+        };
+        std::size_t inputCount = 0;
+        std::array<Input, 2 * local_pose::kMaxDepth + 1> inputs{};
+        // The wheel's turn in the model's parent's space, before steering, camber and roll.
+        Quaternion turn;
+        local_pose::SharedParent chain;
     };
     // Whether `f` was worked out from these values (the chain's local values included).
-    static bool SameInputs(const ModelFrame& f, const Transform* t, const WheelCollider& w,
-                           float scale);
+    static bool SameInputs(const ModelFrame& f, const WheelCollider& w, float scale);
     static void Refresh(ModelFrame& f, const Transform* t, const WheelCollider& w, float scale);
 
     Ref<CarController> car_;

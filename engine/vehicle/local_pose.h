@@ -89,6 +89,34 @@ inline bool IntoAncestorSpace(const Transform* from, const Transform* space, Vec
     return true;
 }
 
+// The parts IntoAncestorSpace(from, space, .) steps through, nearest first, kept so that a
+// caller walking the same chain every frame finds it once (the chain changes only with the
+// hierarchy). False where IntoAncestorSpace would be.
+struct Chain {
+    std::size_t count = 0;  // first: a short chain reads one cache line less
+    std::array<const Transform*, kMaxDepth> parts{};
+};
+inline bool FindChain(const Transform* from, const Transform* space, Chain& out) {
+    out.count = 0;
+    for (const Transform* t = from; t != space; t = t->parent()) {
+        if (!t || out.count == kMaxDepth) return false;
+        out.parts[out.count++] = t;
+    }
+    return true;
+}
+// IntoAncestorSpace along a chain FindChain gave: the same steps, the same value.
+inline Vector3 AlongChain(const Chain& chain, Vector3 point) {
+    if (chain.count == 0) return point;
+    const bool origin =
+        ((std::bit_cast<std::uint32_t>(point.x) | std::bit_cast<std::uint32_t>(point.y) |
+          std::bit_cast<std::uint32_t>(point.z)) &
+         0x7fffffffu) == 0u;
+    Vector3 p = origin ? chain.parts[0]->localPosition() : IntoParentSpace(chain.parts[0], point);
+    for (std::size_t i = 1; i < chain.count; ++i)
+        p = IntoParentSpace(chain.parts[i], p);
+    return p;
+}
+
 // `q` turned by `halfAngle` (half the angle, in radians) about its own x axis: q times
 // Euler(2 * halfAngle in degrees, 0, 0) without the products with that turn's zero
 // components, the same value up to the sign of a zero.

@@ -1,13 +1,11 @@
 #include "game/cars/t_rings.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <sstream>
 
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
-#include "engine/vehicle/local_pose.h"
 #include "game/cars/fitment_limits.h"
 #include "game/cars/platform.h"
 #include "game/cars/wheels_tunings.h"
@@ -32,15 +30,6 @@ template <size_t N>
 const PaintType* PresetAt(const std::array<PaintType, N>& table, int index) {
     return index >= 0 && static_cast<size_t>(index) < N ? &table[static_cast<size_t>(index)]
                                                         : nullptr;
-}
-
-// Bit for bit (the sign of a zero included), as a stored value compares with a new one.
-bool SameBits(const std::array<float, 3>& a, const std::array<float, 3>& b) {
-    return std::memcmp(a.data(), b.data(), sizeof a) == 0;
-}
-bool SameBits(engine::Quaternion a, engine::Quaternion b) {
-    return SameBits(std::array<float, 3>{a.x, a.y, a.z}, std::array<float, 3>{b.x, b.y, b.z}) &&
-           std::memcmp(&a.w, &b.w, sizeof a.w) == 0;
 }
 
 bool Finite(const std::optional<float>& v) {
@@ -686,119 +675,6 @@ void T_Rings::LateUpdate() {
 void T_Rings::OnDestroy() {
     for (Wheel& w : wheels)
         w.Dispose();
-}
-
-// ------------------------------------------------------------------------------ Wheel
-
-void T_Rings::Wheel::Initialize() {
-    GameObject* col = colliderTransform.get();
-    GameObject* vis = visual.get();
-    if (col) wheelCollider_ = PackageWheelOn(*col);
-    if (!vis) return;
-    CarController* controller = ControllerAbove(*vis);
-    if (engine::Transform* car = controller ? TransformOf(*controller) : nullptr) {
-        Vector3 local = car->InverseTransformPoint(vis->transform()->position());
-        side_ = local.x < 0 ? 1.0f : -1.0f;
-    }
-}
-
-bool T_Rings::Wheel::Set(int tyre, int disk) {
-    GameObject* vis = visual.get();
-    GameObject* col = colliderTransform.get();
-    if (!vis || !col) {
-        if (engine::World* w = engine::World::Current())
-            w->log().Warning("Wheel set refused: the wheel slot lacks its objects");
-        return false;
-    }
-    engine::World& world = vis->world();
-    auto refuse = [&world](const std::string& why) {
-        world.log().Warning("Wheel set refused: " + why);
-        return false;
-    };
-    WheelsTunings* catalogue = WheelsTunings::Instance(world);
-    if (!catalogue) return refuse("the wheel catalogue is missing");
-    GameObject* tyreTemplate = catalogue->Tire(tyre);
-    if (!tyreTemplate) return refuse("tyre " + std::to_string(tyre) + " is not in the catalogue");
-    GameObject* diskTemplate = catalogue->Disk(disk);
-    if (!diskTemplate) return refuse("rim " + std::to_string(disk) + " is not in the catalogue");
-    GameObject* caliperTemplate = catalogue->caliper.get();
-    if (!caliperTemplate) return refuse("the catalogue has no caliper");
-
-    if (!tyreInstance_) Initialize();
-    diskIndex_ = disk;
-    tyreIndex_ = tyre;
-    Dispose();
-
-    GameObject* t = world.Instantiate(tyreTemplate, vis->transform());
-    if (!t) return refuse("the tyre could not be made");
-    Vector3 s = t->transform()->localScale();
-    t->transform()->set_localScale({s.x * scale * 1.25f, s.y * scale, s.z * scale});
-    t->transform()->set_localPosition({offset, 0, 0});
-    tyreInstance_ = t;
-
-    GameObject* rim = world.Instantiate(diskTemplate, t->transform());
-    if (!rim) return refuse("the rim could not be made");
-    rim->transform()->set_localScale(Vector3::one());
-    diskInstance_ = rim;
-
-    GameObject* caliper = world.Instantiate(caliperTemplate, t->transform());
-    if (!caliper) return refuse("the caliper could not be made");
-    caliper->transform()->set_localScale({side_, 1, 1});
-    caliperInstance_ = caliper;
-
-    engine::Transform* pivotParent =
-        wheelCollider_ ? wheelCollider_->transform() : col->transform();
-    GameObject* pivot = world.CreateObject("Pivot_" + caliper->name());
-    pivot->transform()->SetParent(pivotParent, false);
-    caliper->transform()->SetParent(pivot->transform(), true);
-    caliper->transform()->set_localPosition(Vector3::zero());
-    caliper->transform()->set_localRotation(engine::Quaternion::identity());
-    newPivot_ = pivot;
-    posed_ = false;
-    return true;
-}
-
-void T_Rings::Wheel::UpdateVisual() {
-    // Each handle is read once: a read checks that its object still lives.
-    GameObject* disk = diskInstance_.get();
-    GameObject* pivot = newPivot_.get();
-    if (!caliperInstance_ || !disk || !pivot) return;
-    float caster = 0, camber = 0, steer = 0;
-    if (const PackageWheel* wc = wheelCollider_.get()) {
-        caster = CasterOf(*wc);
-        camber = CamberOf(*wc);
-        steer = SteerAngleOf(*wc);
-    }
-    engine::Transform* p = pivot->transform();
-    // The pivot sits where the rim is. The rim hangs below the wheel object, which shares a
-    // parent with the pivot's own parent (the wheel collider): composing the local poses in
-    // between gives the same place as the world poses would, without working out the whole
-    // chain from the car's root down to the rim (stale each frame once the car moved).
-    const engine::Transform* rim = disk->transform();
-    const engine::Transform* parent = p->parent();
-    const engine::Transform* shared = parent ? parent->parent() : nullptr;
-    Vector3 at = rim->localPosition();
-    if (shared && engine::local_pose::IntoAncestorSpace(rim->parent(), shared, at))
-        p->set_localPosition(engine::local_pose::IntoOwnSpace(parent, at));
-    else
-        p->set_position(rim->position());
-    // The angles change only with the alignment and the steering: while they and the pivot's
-    // rotation stay as last written, writing again would store the same rotation.
-    const std::array<float, 3> angles{caster * side_, steer, -camber * side_};
-    if (posed_ && SameBits(angles, posedAngles_) && SameBits(p->localRotation(), posedRotation_))
-        return;
-    p->set_localRotation(engine::Quaternion::Euler(angles[0], angles[1], angles[2]));
-    posed_ = true;
-    posedAngles_ = angles;
-    posedRotation_ = p->localRotation();
-}
-
-void T_Rings::Wheel::Dispose() {
-    for (engine::Ref<GameObject>* o :
-         {&tyreInstance_, &diskInstance_, &caliperInstance_, &newPivot_}) {
-        if (GameObject* g = o->get()) g->world().Destroy(g);
-        o->reset();
-    }
 }
 
 // ------------------------------------------------------------------------------ description

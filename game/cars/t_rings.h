@@ -4,6 +4,7 @@
 // fitment and body-kit options, and the car's tuning record with its sync to the other players
 // of a room. Every other part of the game reads or changes a car's look through it.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -135,15 +136,40 @@ public:
         engine::Ref<engine::GameObject> tyreInstance_;
         engine::Ref<engine::GameObject> diskInstance_;
         engine::Ref<engine::GameObject> caliperInstance_;
-        float side_ = 1.0f;
         int diskIndex_ = 0;
         int tyreIndex_ = 0;
         engine::Ref<PackageWheel> wheelCollider_;
         engine::Ref<engine::GameObject> newPivot_;
+
+        // What UpdateVisual reaches through the handles above, found once and kept while the
+        // World's hierarchy stands (a destroyed object or component, a new parent, a new
+        // object all move it) and the handles are not set again: each frame then reads the
+        // parts' local values alone, not the handles' life blocks and the objects on the way
+        // (cold after the other Worlds' frames).
+        struct Reach {
+            engine::World* world = nullptr;
+            std::uint64_t version = 0;  // the World's hierarchy version when found
+            bool found = false;
+            bool usable = false;  // the caliper, rim and pivot are there
+            bool local = false;   // the rim's chain meets the pivot's parent's parent
+            engine::Transform* pivot = nullptr;
+            const engine::Transform* parent = nullptr;  // the pivot's
+            const engine::Transform* rim = nullptr;
+            const PackageWheel* wheel = nullptr;
+            const engine::WheelCollider* engineWheel = nullptr;
+            engine::local_pose::Chain chain;  // from the rim's parent up to below the shared one
+        };
+        // Finds what Reach holds from the handles.
+        void FindReach();
+        void ForgetReach() { reach_.found = false; }
+
+        // Read every frame, kept together.
+        float side_ = 1.0f;
         // The pivot's last pose from UpdateVisual: its angles and the rotation they stored.
         bool posed_ = false;
         std::array<float, 3> posedAngles_{};
         engine::Quaternion posedRotation_;
+        Reach reach_;
     };
 
     using Part = PaintDetail::Part;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,53 @@ TEST(LocalPoseSteps, AncestorSpaceGoesUpEveryLevel) {
     }
     EXPECT_TRUE(lp::IntoAncestorSpace(levels[lp::kMaxDepth - 1], frame, p));
     EXPECT_FALSE(lp::IntoAncestorSpace(levels[lp::kMaxDepth], frame, p));
+}
+
+// A chain found once and walked again gives the bits IntoAncestorSpace gives, over the same
+// table and points, and is found exactly where that walk succeeds.
+TEST(LocalPoseSteps, AKeptChainWalksLikeTheWalkUp) {
+    World w;
+    World::Scope scope{w};
+    Transform* frame = w.CreateObject("frame")->transform();
+    std::vector<Transform*> chain;  // nearest the frame first
+    Transform* parent = frame;
+    for (int i = 0; i < 3; ++i) {
+        parent = w.CreateObject("level" + std::to_string(i), parent)->transform();
+        chain.push_back(parent);
+    }
+    for (Transform* from : {frame, chain[0], chain[2]}) {
+        lp::Chain kept;
+        ASSERT_TRUE(lp::FindChain(from, frame, kept));
+        const auto& locals = Locals();
+        for (std::size_t k = 0; k < locals.size(); ++k) {
+            for (std::size_t i = 0; i < chain.size(); ++i) {
+                const Local& l = locals[(k + i * 4) % locals.size()];
+                chain[i]->set_localPosition(l.position);
+                chain[i]->set_localRotation(l.rotation);
+                chain[i]->set_localScale(l.scale);
+            }
+            for (Vector3 p : Points()) {
+                Vector3 expected = p;
+                ASSERT_TRUE(lp::IntoAncestorSpace(from, frame, expected));
+                const Vector3 got = lp::AlongChain(kept, p);
+                EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+                    << from->gameObject()->name() << " round " << k;
+            }
+        }
+    }
+    lp::Chain kept;
+    Transform* stray = w.CreateObject("stray")->transform();
+    EXPECT_FALSE(lp::FindChain(stray, frame, kept)) << "not below the space";
+    EXPECT_FALSE(lp::FindChain(nullptr, frame, kept)) << "no part";
+    Transform* deep = frame;
+    std::vector<Transform*> levels;
+    for (std::size_t i = 0; i < lp::kMaxDepth + 1; ++i) {
+        deep = w.CreateObject("deep", deep)->transform();
+        levels.push_back(deep);
+    }
+    EXPECT_TRUE(lp::FindChain(levels[lp::kMaxDepth - 1], frame, kept));
+    EXPECT_EQ(kept.count, lp::kMaxDepth);
+    EXPECT_FALSE(lp::FindChain(levels[lp::kMaxDepth], frame, kept));
 }
 
 TEST(LocalPoseSteps, RollAboutOwnXIsTheFullProduct) {

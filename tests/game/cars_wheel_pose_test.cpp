@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -126,6 +127,66 @@ TEST_F(CarsWheelPose, PivotMovedElsewhereStillGoesToTheRim) {
     car->wheels[1].newPivot()->transform()->SetParent(inner->transform());
     car->wheels[2].newPivot()->transform()->SetParent(nullptr);
     ExpectPivotsAtTheRims(car, "moved pivots");
+}
+
+// Each wheel keeps the parts it poses the pivot from while the hierarchy stands: every change
+// that can make them wrong is met on the next frame. A wheel not started again would place
+// its pivot along the old chain, write a destroyed object (freed by then) or read a freed
+// wheel collider.
+TEST_F(CarsWheelPose, KeptPartsAreFoundAgainWhenTheHierarchyChanges) {
+    T_Rings* car = Parked();
+    world.Step();  // every wheel has found its parts
+    auto expectTurn = [](const T_Rings::Wheel& w, float caster, float steer, float camber,
+                         const std::string& what) {
+        const Quaternion q = w.newPivot()->transform()->localRotation();
+        const Quaternion e =
+            Quaternion::Euler(caster * w.side(), steer, -camber * w.side()).normalized();
+        EXPECT_EQ(std::memcmp(&q, &e, sizeof q), 0) << what;
+    };
+    for (T_Rings::Wheel& w : car->wheels) {
+        auto* pw = w.colliderTransform->GetComponent<engine::CarWheelCollider>();
+        pw->caster = 4;
+        pw->camber = -3;
+        pw->wheelCollider()->steerAngle = 12;
+    }
+    world.Step();
+    for (T_Rings::Wheel& w : car->wheels)
+        expectTurn(w, 4, 12, -3, "aligned");
+
+    // The rim moved up onto the mount: a shorter chain.
+    T_Rings::Wheel& moved = car->wheels[0];
+    moved.diskInstance()->transform()->SetParent(moved.visual->transform()->parent(), false);
+    world.Step();
+    ExpectPivotsAtTheRims(car, "rim on the mount");
+
+    // The rim destroyed: the pivot is left where it is.
+    T_Rings::Wheel& bare = car->wheels[1];
+    world.Destroy(bare.diskInstance());
+    world.Step();  // the rim is freed at the end of this frame
+    const Vector3 at = bare.newPivot()->transform()->localPosition();
+    bare.visual->transform()->set_localPosition({0.2f, -0.1f, 0.05f});
+    world.Step();
+    const Vector3 still = bare.newPivot()->transform()->localPosition();
+    EXPECT_EQ(std::memcmp(&at, &still, sizeof at), 0) << "pivot of a wheel without its rim";
+
+    // The engine's wheel collider gone: no steering; the package wheel's alignment stays.
+    T_Rings::Wheel& unsteered = car->wheels[2];
+    world.Destroy(unsteered.colliderTransform->GetComponent<engine::WheelCollider>());
+    world.Step();
+    world.Step();
+    expectTurn(unsteered, 4, 0, -3, "without its engine wheel");
+
+    // The package wheel gone: no alignment either.
+    T_Rings::Wheel& plain = car->wheels[3];
+    world.Destroy(plain.colliderTransform->GetComponent<engine::CarWheelCollider>());
+    world.Step();
+    world.Step();
+    expectTurn(plain, 0, 0, 0, "without its package wheel");
+
+    // A new rim and tyre from the catalogue: new parts, the old ones freed.
+    ASSERT_TRUE(car->SetDisks(1));
+    world.Step();
+    ExpectPivotsAtTheRims(car, "after the swap");
 }
 
 }  // namespace
