@@ -19,7 +19,14 @@ class PhysicsScene;
 
 enum class ColliderShape { Box, Sphere, Capsule, Wheel };
 
-class Collider : public Component {
+// The physics scene reads a collider's own values every step: aligned to a cache line, they
+// share the object's third line (the found body's note, kept first, fills the space after the
+// component's fields).
+class alignas(64) Collider : public Component {
+    mutable const World* attachedWorld_ = nullptr;
+    mutable std::uint64_t attachedVersion_ = 0;
+    mutable Rigidbody* attached_ = nullptr;
+
 public:
     bool isTrigger = false;
 
@@ -46,9 +53,6 @@ protected:
 
 private:
     Rigidbody* FindAttachedRigidbody() const;
-    mutable const World* attachedWorld_ = nullptr;
-    mutable std::uint64_t attachedVersion_ = 0;
-    mutable Rigidbody* attached_ = nullptr;
 };
 
 class BoxCollider final : public Collider {

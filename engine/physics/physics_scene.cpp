@@ -23,6 +23,16 @@ enum class CallKind {
     CollisionExit
 };
 
+// The constraint solver every scene of this thread steps with. It keeps nothing from one solve
+// to the next (its pools are refilled for each; its seed only moves when the rows are
+// shuffled, which the scenes never ask for), so one solver gives every scene the same results
+// as its own would, and its pools stay in the caches from one World's step to the next
+// instead of being brought back for each.
+btSequentialImpulseConstraintSolver& ThreadSolver() {
+    static thread_local btSequentialImpulseConstraintSolver solver;
+    return solver;
+}
+
 bool Receives(const GameObject* go) {
     return go && go->alive() && go->activeInHierarchy();
 }
@@ -342,6 +352,8 @@ void PhysicsScene::Add(Collider* c) {
     if (impl_->colIndex.count(c)) return;
     auto r = std::make_unique<Impl::ColRec>();
     r->c = c;
+    r->t = c->transform();
+    r->type = c->shapeType();
     r->ref = c;
     r->id = c->GetInstanceID();
     r->tag.col = r.get();
@@ -401,6 +413,7 @@ void PhysicsScene::Add(Rigidbody* rb) {
     b->rb = rb;
     b->ref = rb;
     b->go = go;
+    b->t = go->transform();
     b->id = rb->GetInstanceID();
     b->tag.body = b.get();
     ++impl_->bodiesGeneration;
@@ -468,7 +481,7 @@ void PhysicsScene::Step(float dt) {
     im.Prepare();
     im.SimulateWheels(dt);
     im.ApplyBodies(dt);
-    im.dyn->stepSimulation(dt, 0, dt);
+    im.dyn->StepWithSolver(dt, ThreadSolver());
     im.ReadBack();
     im.ProjectJoints();
     // The bodies moved: their broadphase boxes follow, so that casts until the next step find

@@ -244,18 +244,23 @@ void PhysicsScene::Impl::MakeWheelRay(const WheelCollider* w, const WheelAim& ai
     PlaceRay(r.ray, origin, std::min(length, Physics::kMaxQueryDistance));
 }
 
-void PhysicsScene::Impl::WheelFrame(WheelRec& wr, const WheelRec* like) {
+PhysicsScene::Impl::WheelScratch& PhysicsScene::Impl::ThreadWheelScratch() {
+    static thread_local WheelScratch scratch;
+    return scratch;
+}
+
+void PhysicsScene::Impl::WheelFrame(const WheelRec& wr, WheelPose& pose, const WheelPose* like) {
     // The origin first: mapping it makes the matrix the directions then reuse.
-    wr.origin = wr.w->suspensionOrigin();
+    pose.origin = wr.w->suspensionOrigin();
     const Transform* t = wr.w->transform();
-    wr.rot = t->rotation();
-    if (like && SameBits(like->rot, wr.rot)) {
-        wr.up = like->up;
-        wr.forward = like->forward;
+    pose.rot = t->rotation();
+    if (like && SameBits(like->rot, pose.rot)) {
+        pose.up = like->up;
+        pose.forward = like->forward;
         return;
     }
-    wr.up = t->TransformDirection(Vector3::up());
-    wr.forward = t->TransformDirection(Vector3::forward());
+    pose.up = t->TransformDirection(Vector3::up());
+    pose.forward = t->TransformDirection(Vector3::forward());
 }
 
 inline void PhysicsScene::Impl::AddWheelCandidates(BodyRec* b, const btDbvtNode* leaf,
@@ -268,14 +273,15 @@ inline void PhysicsScene::Impl::AddWheelCandidates(BodyRec* b, const btDbvtNode*
         cand.leaf = leaf;
         cand.col = c;
         cand.unit = NarrowPose(tr, cand.p, cand.m);
-        b->candidates.push_back(cand);
+        wheelScratch->candidates.push_back(cand);
     };
     ForEachColliderOf(o, tag, add);
 }
 
 void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
+    WheelScratch& ws = *wheelScratch;
     b->candidatesStep = wheelPass;
-    b->candidates.clear();
+    b->candidatesBegin = b->candidatesEnd = ws.candidates.size();
     b->wheelCom = b->rb->worldCenterOfMass();
     bool any = false;
     // The box round the rays, as btVector3::setMin / setMax would grow it (the same choice:
@@ -287,15 +293,16 @@ void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
             hi[i] = std::max(hi[i], v[i]);
         }
     };
-    const WheelRec* like = nullptr;
+    const WheelPose* like = nullptr;
     WheelAim aim;
+    WheelRay* const rays = ws.rays.data();
     for (int idx : b->wheelIndices) {
-        WheelRec& wr = wheels[static_cast<size_t>(idx)];
-        WheelFrame(wr, like);
-        if (!like || !SameBits(aim.up, wr.up)) AimWheel(aim, wr.up);
-        like = &wr;
-        WheelRay& r = wheelRays[static_cast<size_t>(idx)];
-        MakeWheelRay(wr.w, aim, wr.origin, r);
+        const WheelRec& wr = wheels[static_cast<size_t>(idx)];
+        WheelRay& r = rays[idx];
+        WheelFrame(wr, r.pose, like);
+        if (!like || !SameBits(aim.up, r.pose.up)) AimWheel(aim, r.pose.up);
+        like = &r.pose;
+        MakeWheelRay(wr.w, aim, r.pose.origin, r);
         if (!r.ok) continue;
         if (!any) {
             for (int i = 0; i < 3; ++i)
@@ -314,6 +321,7 @@ void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
     btDbvtVolume box = btDbvtVolume::FromMM(btVector3(lo[0], lo[1], lo[2]) - extra,
                                             btVector3(hi[0], hi[1], hi[2]) + extra);
     // A stack that only grows (kept between walks), filled by index.
+    std::vector<const btDbvtNode*>& nodeStack = ws.nodeStack;
     if (nodeStack.size() < 64) nodeStack.resize(64);
     const btDbvtNode** stack = nodeStack.data();
     size_t room = nodeStack.size();
@@ -339,16 +347,21 @@ void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
             AddWheelCandidates(b, node, o);
         }
     }
+    b->candidatesEnd = ws.candidates.size();
 }
 
 bool PhysicsScene::Impl::CastWheel(size_t index, const BodyRec* b, RaycastHit* hit) {
-    const WheelRay& r = wheelRays[index];
+    const WheelScratch& ws = *wheelScratch;
+    const WheelRay& r = ws.rays[index];
     if (!r.ok) return false;
     // The nearest as std::min_element over the hits in candidate order would pick it. Two
     // slots: a test writes into the one that does not hold the best so far.
     CastHit slots[2];
     const CastHit* best = nullptr;
-    for (const WheelCandidate& cand : b->candidates) {
+    const WheelCandidate* const first = ws.candidates.data();
+    const WheelCandidate* const end = first + b->candidatesEnd;
+    for (const WheelCandidate* c = first + b->candidatesBegin; c != end; ++c) {
+        const WheelCandidate& cand = *c;
         CastHit& h = slots[best == &slots[0] ? 1 : 0];
         if (CrossesBox(r.ray, cand.leaf->volume) &&
             NarrowTest(r.ray, cand.col, cand.p, cand.m, cand.unit, h) &&
@@ -363,9 +376,13 @@ bool PhysicsScene::Impl::CastWheel(size_t index, const BodyRec* b, RaycastHit* h
 void PhysicsScene::Impl::SimulateWheels(float dt) {
     ResolveOwners();
     ++wheelPass;
-    wheelRays.resize(wheels.size());
+    WheelScratch& ws = ThreadWheelScratch();
+    wheelScratch = &ws;
+    ws.rays.resize(wheels.size());
+    ws.candidates.clear();
     for (size_t i = 0; i < wheels.size(); ++i) {
-        WheelRec& wr = wheels[i];
+        const WheelRec& wr = wheels[i];
+        WheelPose& pose = ws.rays[i].pose;
         BodyRec* b = wr.owner;
         RaycastHit hit;
         bool grounded;
@@ -373,15 +390,16 @@ void PhysicsScene::Impl::SimulateWheels(float dt) {
             if (b->candidatesStep != wheelPass) GatherWheelCandidates(b);
             grounded = CastWheel(i, b, &hit);
         } else {
-            WheelFrame(wr, nullptr);
+            WheelFrame(wr, pose, nullptr);
             float length = std::max(wr.w->suspensionDistance, 0.0f) + std::max(wr.w->radius, 1e-3f);
-            grounded = CastRayFirst(wr.origin, -wr.up, length, Physics::DefaultRaycastLayers, false,
-                                    nullptr, &hit);
+            grounded = CastRayFirst(pose.origin, -pose.up, length, Physics::DefaultRaycastLayers,
+                                    false, nullptr, &hit);
         }
         // How many wheels carry the body: the share of its mass a tyre works against.
         int share = b ? static_cast<int>(b->wheelIndices.size()) : 1;
-        SimulateWheel(wr, grounded ? &hit : nullptr, b, share, dt);
+        SimulateWheel(wr, pose, grounded ? &hit : nullptr, b, share, dt);
     }
+    wheelScratch = nullptr;
 }
 
 namespace {
@@ -393,15 +411,15 @@ bool NonZeroFinite(float v) {
 
 }  // namespace
 
-Vector3 PhysicsScene::Impl::Steered(float deg, const WheelRec& wr) {
+Vector3 PhysicsScene::Impl::Steered(float deg, const WheelPose& pose) {
     // The wheel's up and forward are its rotation's (WheelFrame): the angle and the rotation
     // are all the turn depends on.
     SteerMemo& m = steerMemo;
-    if (m.valid && SameBits(m.deg, deg) && SameBits(m.rot, wr.rot)) return m.out;
+    if (m.valid && SameBits(m.deg, deg) && SameBits(m.rot, pose.rot)) return m.out;
     m.valid = true;
     m.deg = deg;
-    m.rot = wr.rot;
-    m.out = Steer(deg, wr.up, wr.forward);
+    m.rot = pose.rot;
+    m.out = Steer(deg, pose.up, pose.forward);
     return m.out;
 }
 
@@ -435,11 +453,11 @@ float PhysicsScene::Impl::CurveGrip(const WheelFrictionCurve& f, float slip) {
     return std::max(0.0f, v * f.stiffness);
 }
 
-void PhysicsScene::Impl::SimulateWheel(const WheelRec& wr, const RaycastHit* ground, BodyRec* b,
-                                       int share, float dt) {
+void PhysicsScene::Impl::SimulateWheel(const WheelRec& wr, const WheelPose& pose,
+                                       const RaycastHit* ground, BodyRec* b, int share, float dt) {
     WheelCollider* w = wr.w;
     auto& st = w->state();
-    Vector3 up = wr.up;
+    Vector3 up = pose.up;
     float radius = std::max(w->radius, 1e-3f);
     float travel = std::max(w->suspensionDistance, 0.0f);
     float length = travel + radius;
@@ -476,9 +494,10 @@ void PhysicsScene::Impl::SimulateWheel(const WheelRec& wr, const RaycastHit* gro
     load = std::max(0.0f, load);
 
     Vector3 n = h.normal;
-    Vector3 fwd = Steered(w->steerAngle, wr);
+    Vector3 fwd = Steered(w->steerAngle, pose);
     fwd = (fwd - n * Vector3::Dot(fwd, n)).normalized();
-    if (fwd.sqrMagnitude() < 0.5f) fwd = Vector3::Cross(wr.rot * Vector3::right(), n).normalized();
+    if (fwd.sqrMagnitude() < 0.5f)
+        fwd = Vector3::Cross(pose.rot * Vector3::right(), n).normalized();
     Vector3 side = Vector3::Cross(n, fwd);
 
     Rigidbody* rb = b ? b->rb : nullptr;

@@ -143,73 +143,87 @@ struct PhysicsScene::Impl {
         bool unit = false;  // m is the unit matrix (NarrowPose)
     };
 
-    struct ColRec {
-        Collider* c = nullptr;
-        Ref<Collider> ref;
-        int id = 0;
-        BodyRec* body = nullptr;  // attached body, as built
-        BodyRec* want = nullptr;  // the body it belongs to now (see ResolveOwners)
-        bool inCompound = false;  // solid and attached: a child of the body's compound
-        int childIndex = -1;
-        bool built = false;
-        ShapeKey key;
-        std::unique_ptr<btCollisionShape> shape;
-        std::unique_ptr<btCollisionObject> obj;  // standalone (static solid or any trigger)
+    // Prepare reads the first two cache lines of every record each step (the third when its
+    // pose moved), and the broadphase's filter reads the first for every pair it is offered, so
+    // those fields come first and the record starts a line.
+    struct alignas(64) ColRec {
         ObjTag tag;
-        Vector3 pos;  // last pose given to the standalone object
-        Quaternion rot;
-        bool posed = false;
-        Vector3 relPos;  // pose inside the compound, relative to the body's frame
-        Quaternion relRot;
+        Collider* c = nullptr;
+        const Transform* t = nullptr;             // c's transform (a component's never changes)
+        BodyRec* body = nullptr;                  // attached body, as built
+        BodyRec* want = nullptr;                  // the body it belongs to now (see ResolveOwners)
+        std::unique_ptr<btCollisionObject> obj;   // standalone (static solid or any trigger)
+        ColliderShape type = ColliderShape::Box;  // c's, fixed by its class
+        bool trigger = false;                     // key.trigger, as built
+        bool built = false;
+        bool inCompound = false;  // solid and attached: a child of the body's compound
+        bool still = false;
         // What its last check saw (see Prepare): its own values, its transform's stamp and the
         // World's scale version; `still` tells whether this check saw the same transform.
-        ShapeInputs inputs;
         std::uint64_t poseStamp = 0;
         std::uint64_t scaleVersion = 0;
-        bool still = false;
+        ShapeInputs inputs;
+        bool posed = false;
+        Vector3 pos;  // last pose given to the standalone object
+        Quaternion rot;
+
+        Ref<Collider> ref;
+        int id = 0;
+        int childIndex = -1;
+        ShapeKey key;
+        std::unique_ptr<btCollisionShape> shape;
+        Vector3 relPos;  // pose inside the compound, relative to the body's frame
+        Quaternion relRot;
         physics_detail::CallsSeen callsSeen;
     };
 
-    struct BodyRec {
+    // The fields every step reads come first (see ColRec).
+    struct alignas(64) BodyRec {
         Rigidbody* rb = nullptr;
-        Ref<Rigidbody> ref;
-        GameObject* go = nullptr;
-        int id = 0;
+        Transform* t = nullptr;  // its object's transform (rb's, which never changes)
         std::unique_ptr<btRigidBody> body;
-        std::unique_ptr<btCompoundShape> compound;
         std::vector<ColRec*> children;
+        int comVersion = -1;
         bool dirty = true;
         bool kinematic = false;
-        float mass = 1.0f;
-        Vector3 com;
-        int comVersion = -1;
-        bool autoCom = true;
-        ObjTag tag;
-        Vector3 lastPos;
-        Quaternion lastRot;
-        bool posed = false;
-        Vector3 preVelocity;
-        // Bullet's damping for the drags and step it was worked out for.
-        float dampDrag = -1.0f, dampAngularDrag = -1.0f, dampDt = -1.0f;
-        float linearDamping = 0.0f, angularDamping = 0.0f;
-        // Its wheels (in the scene's order) and what their casts may hit in this step.
-        std::vector<int> wheelIndices;
-        long long candidatesStep = -1;
-        std::vector<WheelCandidate> candidates;
-        Vector3 wheelCom;              // its world centre of mass while its wheels simulate
-        long long projectedStep = -1;  // the last step a one-way joint placed it in
         // A rider is kept out of Bullet's world (see Rides); lockedRide and solvedJoint are
         // what the joints say of it, gathered at each Prepare.
         bool rider = false;
         bool lockedRide = false;
         bool solvedJoint = false;
         bool carries = false;  // some joint's connected body
+        bool posed = false;
+        bool autoCom = true;
+        float mass = 1.0f;
+        Vector3 com;
+        Vector3 lastPos;
+        Quaternion lastRot;
+        Vector3 preVelocity;
+        float linearDamping = 0.0f, angularDamping = 0.0f;
+        // Bullet's damping for the drags and step it was worked out for.
+        float dampDrag = -1.0f, dampAngularDrag = -1.0f, dampDt = -1.0f;
+        Vector3 wheelCom;              // its world centre of mass while its wheels simulate
+        long long projectedStep = -1;  // the last step a one-way joint placed it in
+        // Its wheels (in the scene's order), and what their casts may hit in this step: a range
+        // of the wheel pass's candidates.
+        std::vector<int> wheelIndices;
+        long long candidatesStep = -1;
+        size_t candidatesBegin = 0, candidatesEnd = 0;
+
+        Ref<Rigidbody> ref;
+        GameObject* go = nullptr;
+        int id = 0;
+        std::unique_ptr<btCompoundShape> compound;
+        ObjTag tag;
     };
 
     struct WheelRec {
         WheelCollider* w = nullptr;
         BodyRec* owner = nullptr;
-        // The wheel's pose for this step's cast, found once.
+    };
+
+    // A wheel's pose for this step's cast and tyre, found once.
+    struct WheelPose {
         Quaternion rot;
         Vector3 up, forward, origin;
     };
@@ -285,8 +299,8 @@ struct PhysicsScene::Impl {
             if (b1 && !b1->rb->detectCollisions) return false;
             if (t0->body && t0->body->children.empty()) return false;
             if (t1->body && t1->body->children.empty()) return false;
-            bool trig0 = t0->col && t0->col->key.trigger;
-            bool trig1 = t1->col && t1->col->key.trigger;
+            bool trig0 = t0->col && t0->col->trigger;
+            bool trig1 = t1->col && t1->col->trigger;
             if (trig0 || trig1) return true;
             bool dyn0 = b0 && !b0->kinematic;
             bool dyn1 = b1 && !b1->kinematic;
@@ -330,7 +344,6 @@ struct PhysicsScene::Impl {
     // Buffers reused by the casts.
     mutable std::vector<const btCollisionObject*> castObjects;
     mutable std::vector<CastHit> castHits;
-    std::vector<const btDbvtNode*> nodeStack;
     long long wheelPass = 0;
     bool warnedNonFinite = false;
 
@@ -361,7 +374,9 @@ struct PhysicsScene::Impl {
 
     static ShapeInputs InputsOf(const Collider* c, ColliderShape type);
 
-    static void WorldFrameOf(const Collider* c, Vector3& p, Quaternion& q);
+    // World pose of a collider's standalone object, from its record's transform and the
+    // centre its inputs hold.
+    static void WorldFrameOf(const ColRec* r, Vector3& p, Quaternion& q);
 
     // Pose of a compound child in its body's frame (the body object's unscaled frame).
     static void RelativeFrameOf(const ColRec* r, Vector3& p, Quaternion& q);
@@ -553,9 +568,22 @@ struct PhysicsScene::Impl {
     // candidates are worked out once for all the wheels: nothing moves while wheels simulate.
 
     struct WheelRay {
+        WheelPose pose;
         bool ok = false;
         RayQuery ray;
     };
+
+    // What one wheel pass works with: every wheel's pose and cast (by wheel index, valid for
+    // its body's candidatesStep), the candidates of the bodies gathered so far, and the stack
+    // of the walk. Nothing of it outlives the pass, so every scene of a thread uses the same
+    // buffers, which stay in the caches from one World's step to the next.
+    struct WheelScratch {
+        std::vector<WheelRay> rays;
+        std::vector<WheelCandidate> candidates;
+        std::vector<const btDbvtNode*> nodeStack;
+    };
+    static WheelScratch& ThreadWheelScratch();
+    WheelScratch* wheelScratch = nullptr;  // the thread's, while SimulateWheels runs
 
     // The direction's share of a suspension cast (a wheel hangs along its up axis): the same for
     // every wheel turned alike, as the wheels of a body usually are to the bit, so it is worked
@@ -575,9 +603,7 @@ struct PhysicsScene::Impl {
     // The wheel's pose for this step: its transform's, the directions turned by the matrix the
     // transform keeps (the same bits as its rotation gives). They depend on the rotation alone,
     // so a wheel turned to the bit as `like` (or null) takes them from it.
-    static void WheelFrame(WheelRec& wr, const WheelRec* like);
-
-    std::vector<WheelRay> wheelRays;  // by wheel index, valid for the body's candidatesStep
+    static void WheelFrame(const WheelRec& wr, WheelPose& pose, const WheelPose* like);
 
     void GatherWheelCandidates(BodyRec* b);
 
@@ -598,14 +624,14 @@ struct PhysicsScene::Impl {
         Vector3 out;
     };
     SteerMemo steerMemo;
-    Vector3 Steered(float deg, const WheelRec& wr);
+    Vector3 Steered(float deg, const WheelPose& pose);
     static Vector3 Steer(float deg, Vector3 up, Vector3 forward);
 
     static float CurveGrip(const WheelFrictionCurve& f, float slip);
 
     // One wheel's suspension and tyre for this step; `ground` is its cast's hit, if any.
-    void SimulateWheel(const WheelRec& wr, const RaycastHit* ground, BodyRec* b, int share,
-                       float dt);
+    void SimulateWheel(const WheelRec& wr, const WheelPose& pose, const RaycastHit* ground,
+                       BodyRec* b, int share, float dt);
 
     // ------------------------------------------------------------------------ callbacks
 

@@ -186,21 +186,21 @@ PhysicsScene::Impl::ShapeInputs PhysicsScene::Impl::InputsOf(const Collider* c,
     return in;
 }
 
-void PhysicsScene::Impl::WorldFrameOf(const Collider* c, Vector3& p, Quaternion& q) {
-    const Transform* t = c->transform();
-    p = t->TransformPoint(ColliderCenter(c));
-    q = t->rotation();
+void PhysicsScene::Impl::WorldFrameOf(const ColRec* r, Vector3& p, Quaternion& q) {
+    // The centre as this step's check read it from the collider.
+    p = r->t->TransformPoint(r->inputs.center);
+    q = r->t->rotation();
 }
 
 void PhysicsScene::Impl::RelativeFrameOf(const ColRec* r, Vector3& p, Quaternion& q) {
-    const Transform* bt = r->body->go->transform();
+    const Transform* bt = r->body->t;
     Vector3 local;
-    RelativeToAncestor(r->c->transform(), bt, ColliderCenter(r->c), local, q);
+    RelativeToAncestor(r->t, bt, ColliderCenter(r->c), local, q);
     p = Vector3::Scale(bt->lossyScale(), local);
 }
 
 btTransform PhysicsScene::Impl::BodyWorldTransform(const BodyRec* b) const {
-    const Transform* t = b->go->transform();
+    const Transform* t = b->t;
     Quaternion q = t->rotation();
     return MakeBt(t->position() + q * b->com, q);
 }
@@ -297,8 +297,8 @@ void PhysicsScene::Impl::RebuildBody(BodyRec* b) {
     body->setInterpolationWorldTransform(tr);
     body->setLinearVelocity(ToBt(rb->velocity));
     body->setAngularVelocity(ToBt(rb->angularVelocity));
-    b->lastPos = b->go->transform()->position();
-    b->lastRot = b->go->transform()->rotation();
+    b->lastPos = b->t->position();
+    b->lastRot = b->t->rotation();
     b->posed = true;
     b->rider = Rides(b);
     if (!b->rider) dyn->addRigidBody(body);
@@ -359,7 +359,7 @@ void PhysicsScene::Impl::BuildStandalone(ColRec* r) {
     o->setFriction(0.6f);
     Vector3 p;
     Quaternion q;
-    WorldFrameOf(r->c, p, q);
+    WorldFrameOf(r, p, q);
     o->setWorldTransform(MakeBt(p, q));
     r->pos = p;
     r->rot = q;
@@ -411,9 +411,9 @@ void PhysicsScene::Impl::Prepare() {
     for (auto& up : cols) {
         ColRec* r = up.get();
         BodyRec* want = r->want;
-        const Transform* t = r->c->transform();
+        const Transform* t = r->t;
         const std::uint64_t stamp = t->poseStamp();
-        const ShapeInputs in = InputsOf(r->c, r->built ? r->key.type : r->c->shapeType());
+        const ShapeInputs in = InputsOf(r->c, r->type);
         const bool same = r->built && in == r->inputs;
         r->still = same && stamp == r->poseStamp;
         const bool keyKept = r->still || (same && world && scales == r->scaleVersion);
@@ -423,7 +423,7 @@ void PhysicsScene::Impl::Prepare() {
         if (keyKept && want == r->body) {
             // Built for this key and body, so it is in the compound exactly when solid and
             // attached. Its frame there moves only with what lies between it and the body.
-            if (r->inCompound && !r->body->dirty && !r->still && t != r->body->go->transform())
+            if (r->inCompound && !r->body->dirty && !r->still && t != r->body->t)
                 CheckCompoundFrame(r);
             continue;
         }
@@ -434,6 +434,7 @@ void PhysicsScene::Impl::Prepare() {
             Bury(r);
             r->body = want;
             r->key = k;
+            r->trigger = k.trigger;
             r->shape = BuildShape(k);
             r->built = true;
             r->inCompound = solidAttached;
@@ -466,7 +467,7 @@ void PhysicsScene::Impl::Prepare() {
         if (!r->obj || (r->posed && r->still)) continue;
         Vector3 p;
         Quaternion q;
-        WorldFrameOf(r->c, p, q);
+        WorldFrameOf(r, p, q);
         if (!r->posed || !SamePose(p, q, r->pos, r->rot)) {
             r->obj->setWorldTransform(MakeBt(p, q));
             dyn->updateSingleAabb(r->obj.get());
@@ -479,7 +480,7 @@ void PhysicsScene::Impl::Prepare() {
     // when their transform was moved since we last wrote it.
     for (auto& up : bodies) {
         BodyRec* b = up.get();
-        const Transform* t = b->go->transform();
+        const Transform* t = b->t;
         Vector3 p = t->position();
         Quaternion q = t->rotation();
         bool move = b->rb->TakeMoveRequest();
@@ -646,7 +647,7 @@ void PhysicsScene::Impl::WriteBack(BodyRec* b) {
     const btTransform& tr = b->body->getWorldTransform();
     Quaternion q = FromBt(tr.getRotation());
     Vector3 p = FromBt(tr.getOrigin()) - q * b->com;
-    Transform* t = b->go->transform();
+    Transform* t = b->t;
     t->set_position(p);
     t->set_rotation(q);
     b->lastPos = t->position();

@@ -49,6 +49,17 @@ void SceneDynamicsWorld::UpdateAabbsAfterStep() {
     Pass(false);
 }
 
+void SceneDynamicsWorld::StepWithSolver(btScalar dt, btConstraintSolver& solver) {
+    btConstraintSolver* own = m_constraintSolver;
+    const bool owns = m_ownsConstraintSolver;
+    // setConstraintSolver frees a solver the world owns: the flag is put back with the solver.
+    m_ownsConstraintSolver = false;
+    setConstraintSolver(&solver);
+    stepSimulation(dt, 0, dt);
+    setConstraintSolver(own);
+    m_ownsConstraintSolver = owns;
+}
+
 void SceneDynamicsWorld::createPredictiveContacts(btScalar timeStep) {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0.0f) {

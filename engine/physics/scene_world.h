@@ -33,6 +33,9 @@ public:
     // The pass after the step.
     void UpdateAabbsAfterStep();
 
+    // One fixed step of `dt` solved by `solver` (the world's own solver is put back after).
+    void StepWithSolver(btScalar dt, btConstraintSolver& solver);
+
 protected:
     // Bullet sweeps a body for continuous collision only when its motion threshold is set,
     // which the scene never does; the pass that looks for such bodies then only resets each
