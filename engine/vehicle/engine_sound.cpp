@@ -46,15 +46,19 @@ float DistanceFade(const Component& owner, const AudioListener* l, float maxDist
     return Mathf::Clamp01(1.0f - d / maxDistance);
 }
 
-void Drive(AudioSource* s, float pitch, float volume) {
+// `inUse`: whether the source is active and enabled.
+void Drive(AudioSource* s, bool inUse, float pitch, float volume) {
     if (!s) return;
     s->pitch = pitch;
     s->set_volume(volume);
-    bool want = volume > 0.001f && s->clip && s->isActiveAndEnabled();
+    bool want = volume > 0.001f && s->clip && inUse;
     if (want && !s->isPlaying())
         s->Play();
     else if (!want && s->isPlaying())
         s->Stop();
+}
+void Drive(AudioSource* s, float pitch, float volume) {
+    Drive(s, s && s->isActiveAndEnabled(), pitch, volume);
 }
 
 float Safe(float v) {
@@ -67,6 +71,19 @@ void SpeedEngineSound::Awake() {
     accelSource_ = LayerSource(*this, "Engine Acceleration", accelerationClip);
     decelSource_ = LayerSource(*this, "Engine Deceleration", decelerationClip);
     reverseSource_ = LayerSource(*this, "Engine Reverse", reverseClip);
+    layers_.stamp.Reset();
+}
+
+const std::array<SpeedEngineSound::Layer, 3>& SpeedEngineSound::KeptLayers() {
+    if (layers_.stamp.Stale(world())) {
+        const Ref<AudioSource>* handles[] = {&accelSource_, &decelSource_, &reverseSource_};
+        for (std::size_t i = 0; i < layers_.layer.size(); ++i) {
+            AudioSource* s = handles[i]->get();
+            layers_.layer[i] = {s, s && s->isActiveAndEnabled()};
+        }
+        layers_.stamp.Take(world());
+    }
+    return layers_.layer;
 }
 
 void SpeedEngineSound::Update() {
@@ -82,9 +99,10 @@ void SpeedEngineSound::Update() {
         maxVolume * DistanceFade(*this,
                                  PickListener(*this, audioListener, listenerMode, listenerSearch_),
                                  maxDistance);
-    Drive(accelSource_.get(), pitch_, accel_ * fade);
-    Drive(decelSource_.get(), pitch_, decel_ * fade);
-    Drive(reverseSource_.get(), pitch_, reverse_ * fade);
+    const std::array<Layer, 3>& layers = KeptLayers();
+    Drive(layers[0].source, layers[0].inUse, pitch_, accel_ * fade);
+    Drive(layers[1].source, layers[1].inUse, pitch_, decel_ * fade);
+    Drive(layers[2].source, layers[2].inUse, pitch_, reverse_ * fade);
 }
 
 void RpmEngineSound::Awake() {

@@ -14,6 +14,7 @@
 // Listener: in Automatic mode a component without a listener takes the first AudioListener of
 // the scene; in Manual mode it uses only the one it is given. RpmEngineSound can also be given
 // a listenerProvider, asked after each frame.
+#include <array>
 #include <functional>
 #include <string>
 
@@ -61,9 +62,31 @@ public:
     void Update() override;
 
 private:
+    // A layer's source as a plain pointer, with whether it is active and enabled. Kept from one
+    // hierarchy version to the next: a source destroyed, enabled, disabled, (de)activated or
+    // moved moves the version, and the handles are set in Awake alone. Reading the handles'
+    // life blocks and the sources' objects every frame was a cache line each.
+    struct Layer {
+        AudioSource* source = nullptr;
+        bool inUse = false;
+    };
+    struct Layers {
+        Layers() = default;
+        // A copy finds its own.
+        Layers(const Layers&) {}
+        Layers& operator=(const Layers&) {
+            stamp.Reset();
+            return *this;
+        }
+        HierarchyStamp stamp;
+        std::array<Layer, 3> layer;  // acceleration, deceleration, reverse
+    };
+    const std::array<Layer, 3>& KeptLayers();
+
     Ref<AudioSource> accelSource_, decelSource_, reverseSource_;
     float pitch_ = 0.0f, accel_ = 0.0f, decel_ = 0.0f, reverse_ = 0.0f;
     HierarchyCache<AudioListener*> listenerSearch_;
+    Layers layers_;
 };
 
 class RpmEngineSound final : public Component {
