@@ -300,6 +300,11 @@ void PhysicsScene::Impl::Gather(StepScratch& s) {
 
 // ------------------------------------------------------------------------------ PhysicsScene
 
+PhysicsScene::Impl::StepBuffers& PhysicsScene::Impl::ThreadStepBuffers() {
+    static thread_local StepBuffers buffers;
+    return buffers;
+}
+
 PhysicsScene::PhysicsScene() : impl_(std::make_unique<Impl>()) {}
 PhysicsScene::~PhysicsScene() = default;
 
@@ -490,13 +495,14 @@ void PhysicsScene::Step(float dt) {
     structureDirty_ = false;
 
     // Compare with the previous step and raise the callbacks from a snapshot.
-    if (im.stepScratch.size() == im.stepDepth) im.stepScratch.emplace_back();
-    Impl::StepScratch& s = im.stepScratch[im.stepDepth];
+    Impl::StepBuffers& buffers = Impl::ThreadStepBuffers();
+    if (buffers.scratch.size() == buffers.depth) buffers.scratch.emplace_back();
+    Impl::StepScratch& s = buffers.scratch[buffers.depth];
     struct Depth {
         size_t& depth;
         explicit Depth(size_t& d) : depth(d) { ++depth; }
         ~Depth() { --depth; }
-    } depth(im.stepDepth);
+    } depth(buffers.depth);
     im.Gather(s);
     s.previous.swap(im.pairs);
     // Both lists are sorted by key: one walk pairs them up. Enters and stays go first in key

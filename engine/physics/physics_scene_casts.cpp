@@ -267,6 +267,23 @@ inline void PhysicsScene::Impl::AddWheelCandidates(BodyRec* b, const btDbvtNode*
                                                    const btCollisionObject* o) {
     auto* tag = static_cast<const ObjTag*>(o->getUserPointer());
     if (!tag || Ignored(tag, b)) return;
+    if (ColRec* c = tag->col) {
+        // A standalone object (the ground, a prop) is posed by the scene alone: its narrow pose
+        // holds while its update revision stands.
+        if (!AcceptCollider(c, Physics::DefaultRaycastLayers, false)) return;
+        const int revision = o->getUpdateRevisionInternal();
+        if (c->narrowRevision != revision) {
+            c->narrowUnit = NarrowPose(o->getWorldTransform(), c->narrowP, c->narrowM);
+            c->narrowRevision = revision;
+        }
+        WheelCandidate& cand = wheelScratch->candidates.emplace_back();
+        cand.leaf = leaf;
+        cand.col = c;
+        cand.p = c->narrowP;
+        cand.m = c->narrowM;
+        cand.unit = c->narrowUnit;
+        return;
+    }
     auto add = [&](ColRec* c, const btTransform& tr) {
         if (!AcceptCollider(c, Physics::DefaultRaycastLayers, false)) return;
         WheelCandidate cand;

@@ -172,6 +172,13 @@ struct PhysicsScene::Impl {
         int childIndex = -1;
         ShapeKey key;
         std::unique_ptr<btCollisionShape> shape;
+        // The narrow phase's pose of its standalone object (NarrowPose), as of the object's
+        // update revision `narrowRevision` (which every setWorldTransform and setCollisionShape
+        // moves; -1 when the object was built since, whose revision starts again).
+        int narrowRevision = -1;
+        bool narrowUnit = false;
+        Vector3 narrowP;
+        Matrix3 narrowM;
         Vector3 relPos;  // pose inside the compound, relative to the body's frame
         Quaternion relRot;
         physics_detail::CallsSeen callsSeen;
@@ -324,8 +331,14 @@ struct PhysicsScene::Impl {
     std::vector<WheelRec> wheels;
     std::vector<std::unique_ptr<JointRec>> joints;
     std::vector<PairRec> pairs;  // sorted by key
-    std::deque<StepScratch> stepScratch;
-    size_t stepDepth = 0;
+    // The step buffers of this thread, one per nesting depth of any scene's Step: nothing in
+    // them outlives the step's callbacks, so the scenes share them, and they stay in the caches
+    // from one World's step to the next.
+    struct StepBuffers {
+        std::deque<StepScratch> scratch;
+        size_t depth = 0;
+    };
+    static StepBuffers& ThreadStepBuffers();
 
     std::vector<std::unique_ptr<btCollisionShape>> deadShapes;
     std::vector<std::unique_ptr<btCollisionObject>> deadObjects;

@@ -343,6 +343,7 @@ btVector3 PhysicsScene::Impl::Inertia(const BodyRec* b, float mass) const {
 
 void PhysicsScene::Impl::BuildStandalone(ColRec* r) {
     r->obj = std::make_unique<btCollisionObject>();
+    r->narrowRevision = -1;
     btCollisionObject* o = r->obj.get();
     o->setCollisionShape(r->shape.get());
     o->setUserPointer(&r->tag);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/physics/collision.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_scene.h"
 #include "engine/physics/wheel_collider.h"
@@ -18,6 +19,28 @@ namespace engine {
 namespace {
 
 constexpr float kStep = 0.02f;
+
+// What the crate hears of its collisions, as bits: the step's contacts and pairs are gathered
+// in buffers the scenes share too.
+class Heard : public Component {
+    ENGINE_COMPONENT(Heard)
+public:
+    std::vector<std::uint32_t> bits;
+    void OnCollisionEnter(const Collision& c) override { Note(1, c); }
+    void OnCollisionStay(const Collision& c) override { Note(2, c); }
+    void OnCollisionExit(const Collision& c) override { Note(3, c); }
+
+private:
+    void Note(std::uint32_t kind, const Collision& c) {
+        bits.push_back(kind);
+        bits.push_back(static_cast<std::uint32_t>(c.contactCount()));
+        for (const ContactPoint& p : c.contacts) {
+            bits.push_back(std::bit_cast<std::uint32_t>(p.point.x));
+            bits.push_back(std::bit_cast<std::uint32_t>(p.separation));
+        }
+        bits.push_back(std::bit_cast<std::uint32_t>(c.impulse.y));
+    }
+};
 constexpr int kSteps = 120;
 
 void Box(World& w, const std::string& name, Vector3 pos, Vector3 size,
@@ -58,6 +81,7 @@ void Build(World& w, int variant) {
     crate->transform()->set_position({0.3f, 0.6f, 9.0f});
     crate->AddComponent<BoxCollider>();
     crate->AddComponent<Rigidbody>()->mass = 40.0f;
+    crate->AddComponent<Heard>();
     Car(w, "car", {0, 0.8f, 0}, 3.0f * static_cast<float>(variant), 4 + 2 * variant, 900.0f);
     if (variant > 0) Car(w, "other", {1.5f, 0.8f, 16.0f}, 180.0f, 4, 700.0f);
 }
@@ -80,6 +104,10 @@ void Record(World& w, std::vector<std::uint32_t>& out) {
         Bits(out, q.w);
         Bits(out, rb->velocity);
         Bits(out, rb->angularVelocity);
+    }
+    for (Heard* h : w.FindObjectsOfType<Heard>()) {
+        out.insert(out.end(), h->bits.begin(), h->bits.end());
+        h->bits.clear();
     }
     for (WheelCollider* wc : w.FindObjectsOfType<WheelCollider>()) {
         Bits(out, wc->rpm());
@@ -129,8 +157,8 @@ TEST(SharedBuffers, ScenesSteppedInTurnEndAsEachAlone) {
     }
 }
 
-// The scenes' contacts went through the solver: the crate was pushed and a car was stopped or
-// turned by what it met, so the comparison above covered solved steps.
+// Within the steps compared above the scenes' contacts went through the solver and were heard:
+// the wheels met the ground, the crate was pushed and heard of its collisions.
 TEST(SharedBuffers, TheScenesMeetThingsAndMove) {
     World w;
     Build(w, 1);
@@ -138,12 +166,15 @@ TEST(SharedBuffers, TheScenesMeetThingsAndMove) {
     ASSERT_NE(crate, nullptr);
     Vector3 start = crate->transform()->position();
     bool grounded = false;
-    for (int i = 0; i < kSteps * 3; ++i) {
+    size_t heard = 0;
+    for (int i = 0; i < kSteps; ++i) {
         w.Step(kStep);
         for (WheelCollider* wc : w.FindObjectsOfType<WheelCollider>())
             grounded = grounded || wc->isGrounded();
+        heard += crate->GetComponent<Heard>()->bits.size();
     }
     EXPECT_TRUE(grounded);
+    EXPECT_GT(heard, 0u);
     EXPECT_GT((crate->transform()->position() - start).magnitude(), 0.05f);
 }
 

@@ -192,6 +192,64 @@ TEST_F(WheelsTest, WheelsSeeCollidersMovedAddedAndRemovedSinceTheLastStep) {
     EXPECT_EQ(GroundOf(wheels[0]), "ground");
 }
 
+// A static collider's pose as the wheels' casts take it is kept while its object's update
+// revision stands. Every change of it under wheels standing still is met at the next step:
+// moved, turned, resized (a new object, whose revision starts again) and both at once, where
+// the new object ends at the revision the old one had.
+TEST_F(WheelsTest, StaticColliderChangedUnderStandingWheelsIsMetAtTheNextStep) {
+    GameObject* slab = Box("slab", {0, -0.5f, 0}, {50, 1, 50});
+    auto* box = slab->GetComponent<BoxCollider>();
+    auto wheels = Car("car", {0, 0.9f, 0}, Quaternion::identity());
+    PhysicsScene& scene = PhysicsScene::Of(w);
+    struct Change {
+        const char* name;
+        void (*apply)(Transform* t, BoxCollider* b);
+        float top;  // where the first wheel meets the slab afterwards
+    };
+    const Change changes[] = {
+        {"left alone", [](Transform*, BoxCollider*) {}, 0.0f},
+        {"moved up",
+         [](Transform* t, BoxCollider*) {
+             t->set_position({0, -0.45f, 0});
+         },
+         0.05f},
+        {"resized",
+         [](Transform*, BoxCollider* b) {
+             b->size = {50, 1.1f, 50};
+         },
+         0.1f},
+        {"resized and moved",
+         [](Transform* t, BoxCollider* b) {
+             b->size = {50, 0.8f, 50};
+             t->set_position({0, -0.3f, 0});
+         },
+         0.1f},
+        {"turned", [](Transform* t, BoxCollider*) { t->set_rotation(Quaternion::Euler(4, 0, 0)); },
+         -1.0f},
+        {"resized, moved and turned back",
+         [](Transform* t, BoxCollider* b) {
+             b->size = {50, 1.0f, 50};
+             t->set_position({0, -0.45f, 0});
+             t->set_rotation(Quaternion::identity());
+         },
+         0.05f},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply(slab->transform(), box);
+        w.Step(kStep);
+        w.Step(kStep);  // and a step that changes nothing
+        for (size_t i = 0; i < wheels.size(); ++i)
+            ExpectSameAsRay(scene, wheels[i], "wheel " + std::to_string(i));
+        WheelHit h;
+        ASSERT_TRUE(wheels[0]->GetGroundHit(h));
+        EXPECT_EQ(h.collider, box);
+        if (c.top >= 0.0f) {
+            EXPECT_NEAR(h.point.y, c.top, 1e-4f);
+        }
+    }
+}
+
 // A long drive across a field of low blocks, and blocks moved under the car while it stands
 // still, added, destroyed and switched off: every step, each wheel meets what its own ray meets.
 TEST_F(WheelsTest, WheelsDrivingAcrossAFieldMeetWhatTheirRaysMeet) {
