@@ -162,6 +162,9 @@ public:
     // mode switched. Who keeps such an answer keeps the count with it and asks again only
     // when the count moved.
     std::uint64_t RosterVersion() const { return rosterVersion_; }
+    // Where the count is kept, for a view that compares its kept answers with it inline; it
+    // lives as long as the client.
+    const std::uint64_t* RosterVersionAt() const { return &rosterVersion_; }
     // A remote call by method name. To All it runs on the local copy at once; buffered
     // targets are kept by the server for later joiners.
     bool Rpc(int viewId, const std::string& method, RpcTarget target, Args args = {});

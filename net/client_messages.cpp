@@ -280,7 +280,10 @@ void Client::On(proto::StreamEvent& m) {
     for (auto& rec : m.records) {
         auto v = views_.find(rec.viewId);
         if (v == views_.end() || !v->second.handler) continue;
-        if (ViewOwner(rec.viewId) != m.sender || IsMine(rec.viewId)) continue;
+        // Only the owner's records, and never over the local player's own copy (IsMine, with
+        // the owner looked up once).
+        const int owner = ViewOwner(rec.viewId);
+        if (owner != m.sender || offline_ || (localActor_ != 0 && owner == localActor_)) continue;
         Stream stream(rec.items);
         MessageInfo info{m.sender, m.serverTime, rec.viewId};
         try {

@@ -132,6 +132,7 @@ void RoomServer::Fail(Peer& peer, proto::FailedOp op, int code, const std::strin
 }
 
 void RoomServer::OnConnect(ConnId conn) {
+    arrivedSinceTick_ = true;
     Peer p;
     p.id = conn;
     p.connectedAt = Now();
@@ -139,6 +140,7 @@ void RoomServer::OnConnect(ConnId conn) {
 }
 
 void RoomServer::OnDisconnect(ConnId conn) {
+    arrivedSinceTick_ = true;
     auto it = peers_.find(conn);
     if (it == peers_.end()) return;
     Peer& p = it->second;
@@ -149,6 +151,7 @@ void RoomServer::OnDisconnect(ConnId conn) {
 
 void RoomServer::OnMessage(ConnId conn, Channel channel, std::span<const std::uint8_t> bytes) {
     (void)channel;
+    arrivedSinceTick_ = true;
     auto it = peers_.find(conn);
     if (it == peers_.end()) return;
     Peer& p = it->second;
@@ -347,6 +350,9 @@ void RoomServer::DropUnhelloed() {
 
 void RoomServer::Tick() {
     double now = Now();
+    if (!arrivedSinceTick_ && now == lastTick_) return;
+    arrivedSinceTick_ = false;
+    lastTick_ = now;
     DropUnhelloed();
     // The rooms as they stand now (closing one erases it), in a buffer kept between ticks.
     std::vector<ServerRoom*> rooms;

@@ -72,7 +72,10 @@ public:
     RoomServer(const RoomServer&) = delete;
     RoomServer& operator=(const RoomServer&) = delete;
 
-    void SetLink(ServerLink* link) { link_ = link; }
+    void SetLink(ServerLink* link) {
+        link_ = link;
+        arrivedSinceTick_ = true;
+    }
 
     void OnConnect(ConnId conn);
     void OnMessage(ConnId conn, Channel channel, std::span<const std::uint8_t> bytes);
@@ -225,6 +228,10 @@ private:
     Stats stats_;
     std::vector<ConnId> fanOut_;          // the members a message goes to, kept between messages
     std::vector<ServerRoom*> tickRooms_;  // the rooms a tick walks, kept between ticks
+    // What a tick finds to do depends on the clock and on what arrived; a tick at the time of
+    // the last one with nothing arrived since would find nothing and is skipped.
+    double lastTick_ = 0;
+    bool arrivedSinceTick_ = true;
     std::unordered_map<ConnId, Peer> peers_;
     std::unordered_map<std::string, std::unique_ptr<ServerRoom>> rooms_;
     std::map<std::string, std::set<ConnId>> lobbies_;          // region -> peers in its lobby

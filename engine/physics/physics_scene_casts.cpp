@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/physics/physics_scene_impl.h"
+#include "engine/physics/scene_broadphase.h"
 #include "engine/physics/shape_cast.h"
 
 namespace engine {
@@ -348,7 +349,7 @@ void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
         stack[depth++] = set.m_root;
         while (depth > 0) {
             const btDbvtNode* node = stack[--depth];
-            if (!Intersect(node->volume, box)) continue;
+            if (!BoxesMeet(node->volume, box)) continue;
             if (node->isinternal()) {
                 if (depth + 2 > room) {
                     nodeStack.resize(room * 2);

@@ -28,7 +28,7 @@ void SceneBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
 
 bool SceneBroadphase::Meets(const btDbvtNode* node, const btDbvtNode* leaf) {
     // The leaf itself is skipped before its volume is looked at, as in Bullet's walk.
-    return node != leaf && Intersect(node->volume, leaf->volume);
+    return node != leaf && BoxesMeet(node->volume, leaf->volume);
 }
 
 void SceneBroadphase::Search(const btDbvtNode* node, const btDbvtNode* leaf) {

@@ -15,7 +15,25 @@
 // solver works through.
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace engine {
+
+// Bullet's Intersect of two tree volumes as this build has it (the generic one: six ordered
+// comparisons, false with a NaN), made at once instead of one branch after another: the same
+// answer for every pair of boxes. The walks over the trees test it at every node.
+inline bool BoxesMeet(const btDbvtAabbMm& a, const btDbvtAabbMm& b) {
+#if defined(__SSE__)
+    const __m128 ok =
+        _mm_and_ps(_mm_cmple_ps(_mm_load_ps(&a.Mins().x()), _mm_load_ps(&b.Maxs().x())),
+                   _mm_cmpge_ps(_mm_load_ps(&a.Maxs().x()), _mm_load_ps(&b.Mins().x())));
+    return (_mm_movemask_ps(ok) & 7) == 7;
+#else
+    return Intersect(a, b);
+#endif
+}
 
 class SceneBroadphase : public btDbvtBroadphase {
 public:

@@ -72,8 +72,16 @@ net::NetworkView* CarStateSync::View() {
     return view_.get();
 }
 
+net::Network& CarStateSync::Net() {
+    engine::World& w = world();
+    if (networkOf_ != &w) {
+        network_ = &net::Network::Of(w);
+        networkOf_ = &w;
+    }
+    return *network_;
+}
+
 void CarStateSync::Awake() {
-    network_ = &net::Network::Of(world());
     view_ = GetComponent<net::NetworkView>();
     if (!view_) {
         world().log().Warning(std::string(kTag) + "no network view on " + gameObject()->name());
@@ -228,7 +236,7 @@ void CarStateSync::Read(net::Stream& stream, const net::MessageInfo& info) {
 
     // Extrapolation over the record's age.
     if (!synchronizeVelocity && !synchronizeAngularVelocity) return;
-    const double now = net::Network::Of(world()).Time();
+    const double now = Net().Time();
     float lag = std::fabs(static_cast<float>(now - info.timestamp));
     if (!(lag <= kMaxLagSeconds)) lag = kMaxLagSeconds;
     if (synchronizeVelocity) {
@@ -246,8 +254,7 @@ void CarStateSync::Read(net::Stream& stream, const net::MessageInfo& info) {
 // --- physics step -------------------------------------------------------------------------
 
 void CarStateSync::FixedUpdate() {
-    if (!network_) network_ = &net::Network::Of(world());
-    net::Network& network = *network_;
+    net::Network& network = Net();
     if (!network.IsConnectedAndReady() || !carController) return;
     net::NetworkView* view = View();
     isMine = view ? view->IsMine() : true;

@@ -125,8 +125,11 @@ private:
     void OnTeleportCall(const net::Args& args, const net::MessageInfo& info);
 
     engine::Ref<net::NetworkView> view_;
-    // The World's service, found in Awake (each copy finds its own).
+    // The World's service, found once for the World it was found in (a copy made in another
+    // World finds its own).
+    net::Network& Net();
     net::Network* network_ = nullptr;
+    const engine::World* networkOf_ = nullptr;
     int droppedRecords_ = 0;
     bool warnedMissingParts_ = false;
 };

@@ -7,23 +7,9 @@ namespace net {
 
 void NetworkView::RefreshOwner() const {
     const Client& client = network_->client();
-    const std::uint64_t count = client.RosterVersion();
-    if (count == ownerSeen_) return;
     owner_ = client.ViewOwner(viewId_);
     mine_ = client.IsMine(viewId_);
-    ownerSeen_ = count;
-}
-
-int NetworkView::OwnerActorNr() const {
-    if (!network_ || viewId_ == 0) return 0;
-    RefreshOwner();
-    return owner_;
-}
-
-bool NetworkView::IsMine() const {
-    if (!network_ || viewId_ == 0) return true;
-    RefreshOwner();
-    return mine_;
+    ownerSeen_ = client.RosterVersion();
 }
 
 bool NetworkView::RPC(const std::string& method, RpcTarget target, Args args) {
@@ -83,6 +69,7 @@ void NetworkView::Awake() {
 void NetworkView::Bind(Network& network, int viewId) {
     if (network_) network_->UnregisterView(this);
     network_ = &network;
+    roster_ = network.client().RosterVersionAt();
     viewId_ = viewId;
     ownerSeen_ = 0;
     network.RegisterView(this, viewId);

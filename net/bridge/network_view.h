@@ -46,10 +46,18 @@ public:
 
     int ViewID() const { return viewId_; }
     // The owner's actor number (0 while the view is not networked).
-    int OwnerActorNr() const;
+    int OwnerActorNr() const {
+        if (!network_ || viewId_ == 0) return 0;
+        if (*roster_ != ownerSeen_) RefreshOwner();
+        return owner_;
+    }
     // The local player's view, or any view that is not networked at all (a plain instance).
     // Both answers are kept with the client's roster count and asked again when it moves.
-    bool IsMine() const;
+    bool IsMine() const {
+        if (!network_ || viewId_ == 0) return true;
+        if (*roster_ != ownerSeen_) RefreshOwner();
+        return mine_;
+    }
     bool IsNetworked() const { return viewId_ != 0; }
 
     // Sends a remote call; false (and a warning) for a view that is not networked.
@@ -83,6 +91,7 @@ private:
     void RefreshOwner() const;
 
     Network* network_ = nullptr;
+    const std::uint64_t* roster_ = nullptr;  // the client's roster count, while network_ is set
     int viewId_ = 0;
     mutable std::uint64_t ownerSeen_ = 0;  // the client's roster count behind owner_, mine_
     mutable int owner_ = 0;

@@ -186,6 +186,31 @@ TEST(WheelParts, SmokeGoesToTheParticlesOfTheCurrentSmokeObject) {
     EXPECT_EQ(fresh->emission.rateOverTime, 0.0f);
 }
 
+// The smoke reads the wheel collider there now: a destroyed one is never read again (freed
+// after its frame), and one added afterwards is the one read.
+TEST(WheelParts, SmokeReadsTheWheelColliderThereNow) {
+    World w;
+    GameObject* go = w.CreateObject("wheel");
+    auto* first = go->AddComponent<WheelCollider>();
+    auto* smoke = go->AddComponent<WheelSkidSmoke>();
+    GameObject* puff = w.CreateObject("puff");
+    auto* ps = puff->AddComponent<ParticleSystem>();
+    smoke->smokeObject = puff;
+    for (int i = 0; i < 3; ++i)
+        w.Step(0.02f);
+    EXPECT_EQ(smoke->slip(), 0.0f);  // in the air
+    w.Destroy(first);
+    for (int i = 0; i < 3; ++i)
+        w.Step(0.02f);
+    EXPECT_EQ(smoke->slip(), 0.0f);
+    go->AddComponent<WheelCollider>();
+    ps->emission.rateOverTime = 99.0f;
+    for (int i = 0; i < 3; ++i)
+        w.Step(0.02f);
+    EXPECT_EQ(smoke->slip(), 0.0f);
+    EXPECT_EQ(ps->emission.rateOverTime, 0.0f);
+}
+
 TEST(WheelParts, HierarchyFindAsksAgainOnlyAfterAChange) {
     World w;
     GameObject* go = w.CreateObject("thing");

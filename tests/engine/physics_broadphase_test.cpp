@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/scene_broadphase.h"
@@ -169,6 +171,44 @@ TEST(PhysicsBroadphase, SameMovesLeaveTheSamePairsInTheSameOrder) {
         Replay(c, 3000);
         if (HasFatalFailure()) return;
     }
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// The walks' box test answers as Bullet's Intersect does for every pair of boxes: apart,
+// touching, inside, crossing on one axis only, and with infinite, negative-zero and NaN bounds.
+TEST(BoxesMeet, AnswersAsBulletsIntersect) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {-2.0f, -1.0f, -0.0f, 0.0f, 0.5f, 1.0f, 3.0f, inf, -inf, nan};
+    const int n = static_cast<int>(sizeof values / sizeof values[0]);
+    Random r{7};
+    auto pick = [&] { return values[r.Below(n)]; };
+    int met = 0, apart = 0;
+    for (int i = 0; i < 20000; ++i) {
+        btVector3 lo[2], hi[2];
+        for (int k = 0; k < 2; ++k)
+            for (int axis = 0; axis < 3; ++axis) {
+                // Mostly ordered boxes, with some whose bounds cross (and NaNs) mixed in.
+                float a = pick(), b = pick();
+                if (r.Below(4) != 0 && b < a) std::swap(a, b);
+                lo[k][axis] = a;
+                hi[k][axis] = b;
+            }
+        btDbvtVolume va = btDbvtVolume::FromMM(lo[0], hi[0]);
+        btDbvtVolume vb = btDbvtVolume::FromMM(lo[1], hi[1]);
+        const bool want = Intersect(va, vb);
+        ASSERT_EQ(BoxesMeet(va, vb), want) << "case " << i;
+        ASSERT_EQ(BoxesMeet(vb, va), Intersect(vb, va)) << "case " << i;
+        (want ? met : apart)++;
+    }
+    // Both answers were met often.
+    EXPECT_GT(met, 1000);
+    EXPECT_GT(apart, 1000);
 }
 
 }  // namespace
