@@ -26,7 +26,8 @@ void ReadKind(Reader& r, V& out) {
 
 template <class V, size_t... I>
 void EmplaceAndRead(size_t kind, Reader& r, V& out, std::index_sequence<I...>) {
-    ((kind == I ? (ReadKind<I>(r, out), true) : false) || ...);
+    // Only the fold's side effect is wanted: the kind that matches reads its message.
+    (void)((kind == I ? (ReadKind<I>(r, out), true) : false) || ...);
 }
 
 template <class V>

@@ -54,7 +54,8 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
     c->transform_ = transform_;
     c->world_ = world_;
-    const std::type_info& type = typeid(*c);
+    const Component& made = *c;
+    const std::type_info& type = typeid(made);
     c->typeSlot_ = detail::ComponentTypeSlot(type);
     // A class that missed ENGINE_COMPONENT reports its base's phases: tick it in all of them.
     c->phases_ = c->ComponentClass() == type ? c->ComponentPhases() : kAllPhases;

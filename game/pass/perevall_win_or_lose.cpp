@@ -33,6 +33,14 @@ void ShowProgress(engine::Slider* slider, engine::Label* text, int value) {
     Show(text, pass::ProgressText(shown));
 }
 
+// The points a lost run takes, as the result panel shows them ("-N"). Built by appending: GCC 12
+// warns falsely (-Wrestrict) about a literal joined to a temporary string in Release builds.
+std::string LossText() {
+    std::string text = "-";
+    text += std::to_string(pass::kLossPoints);
+    return text;
+}
+
 }  // namespace
 
 PerevallWinOrLose* PerevallWinOrLose::instance(engine::World& world) {
@@ -87,7 +95,7 @@ void PerevallWinOrLose::CollisionEvent() {
     const int after = parking::SaturatingAdd(AmountExp, -pass::kLossPoints);
     Show(WinCoinsLOSE.get(), "0");
     Show(WinExpLOSE.get(), std::to_string(after));
-    Show(GetExpLOSE.get(), "-" + std::to_string(pass::kLossPoints));
+    Show(GetExpLOSE.get(), LossText());
     ShowProgress(mainSliderLOSE.get(), expForLvlLOSE.get(), after % pass::kPointsPerRank);
 
     const int stored =
@@ -96,7 +104,7 @@ void PerevallWinOrLose::CollisionEvent() {
     prefs.SetInt(pass::kCurrentELO, stored < 0 ? 0 : stored);
     if (stored < 0) {
         Show(WinExpLOSE.get(), "0");
-        Show(GetExpLOSE.get(), "-" + std::to_string(pass::kLossPoints));
+        Show(GetExpLOSE.get(), LossText());
         ShowProgress(mainSliderLOSE.get(), expForLvlLOSE.get(), 0);
     }
     if (prefs.GetInt(pass::kCurrentRank, 0) != pass::RankOf(after)) StartCoroutine(RankDown());
