@@ -2,42 +2,18 @@
 // since; each case here is something a tick must still do after an earlier tick.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
-#include "net/protocol.h"
-#include "net/room_server.h"
+#include "tests/net/server_on_clock.h"
 
 namespace net {
 namespace {
 
-class CapturingLink : public ServerLink {
-public:
-    void Send(ConnId conn, Channel, std::span<const std::uint8_t> bytes) override {
-        sent[conn].emplace_back(bytes.begin(), bytes.end());
-    }
-    void Drop(ConnId conn) override { dropped.push_back(conn); }
-    std::map<ConnId, std::vector<Bytes>> sent;
-    std::vector<ConnId> dropped;
-};
-
-class ServerTick : public ::testing::Test {
+class ServerTick : public testing::ServerOnClock {
 protected:
-    engine::Log log;
-    double now = 50.0;
-    CapturingLink link;
-    RoomServer server{log, [this] { return now; }};
+    ServerTick() : ServerOnClock(50.0) {}
 
-    void SetUp() override { server.SetLink(&link); }
-    void Feed(ConnId c, const Bytes& b) { server.OnMessage(c, Channel::Reliable, b); }
-    void Connect(ConnId c, const std::string& user) {
-        server.OnConnect(c);
-        proto::Hello h;
-        h.userId = user;
-        Feed(c, proto::Encode(h));
-    }
     // How many messages of kind M connection `c` was sent since the last Clear.
     template <class M>
     int Count(ConnId c, M* last = nullptr) {

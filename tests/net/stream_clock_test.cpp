@@ -1,50 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "engine/core/log.h"
-#include "net/protocol.h"
-#include "net/room_server.h"
+#include "tests/net/server_on_clock.h"
 
 namespace net {
 namespace {
 
-// Catches what the server sends to each connection.
-class CapturingLink : public ServerLink {
-public:
-    void Send(ConnId conn, Channel, std::span<const std::uint8_t> bytes) override {
-        sent[conn].emplace_back(bytes.begin(), bytes.end());
-    }
-    void Drop(ConnId) override {}
-    std::map<ConnId, std::vector<Bytes>> sent;
-};
-
 // A server on a clock the test sets, with a sender (connection 1, who owns a car) and a
 // receiver (connection 2) in one room.
-class StreamClock : public ::testing::Test {
+class StreamClock : public testing::ServerOnClock {
 protected:
-    engine::Log log;
-    double now = 100.0;
-    CapturingLink link;
-    RoomServer server{log, [this] { return now; }};
+    StreamClock() : ServerOnClock(100.0) {}
+
     int carView = 0;
     std::uint32_t seq = 0;
 
-    void Feed(ConnId c, const Bytes& b, Channel ch = Channel::Reliable) {
-        server.OnMessage(c, ch, b);
-    }
-    void Connect(ConnId c, const std::string& user) {
-        server.OnConnect(c);
-        proto::Hello h;
-        h.userId = user;
-        Feed(c, proto::Encode(h));
-    }
-
     void SetUp() override {
-        server.SetLink(&link);
         Connect(1, "sender");
         Connect(2, "receiver");
         RoomOptions o;
