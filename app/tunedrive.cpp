@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "app/common/host.h"
+#include "app/common/large_pages.h"
 #include "app/common/session.h"
 
 int main(int argc, char** argv) {
+    // Before anything is built, so that every World's objects land in the marked range.
+    app::PutHeapOnLargePages();
     // A line at a time, also into a pipe or a file: another program (a second player's
     // script runner, a tester's tail) reads the transcript as it grows.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

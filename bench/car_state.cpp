@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../tests/game/sync_fixture.h"
+#include "bench/game_process_main.h"
 #include "engine/core/world.h"
 #include "engine/vehicle/vehicle_settings.h"
 #include "game/sync/car_state_sync.h"
@@ -152,4 +153,4 @@ BENCHMARK(BM_RoomOf8Cars)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TUNEDRIVE_GAME_BENCHMARK_MAIN();

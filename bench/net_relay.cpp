@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/game_process_main.h"
 #include "engine/core/log.h"
 #include "net/protocol.h"
 #include "net/room_server.h"
@@ -127,4 +128,4 @@ BENCHMARK(BM_RelayCarStream)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMic
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TUNEDRIVE_GAME_BENCHMARK_MAIN();

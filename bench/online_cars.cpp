@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game_process_main.h"
 #include "content/build_list.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
@@ -123,6 +124,7 @@ void BM_OnlineMap8Cars(benchmark::State& state) {
                      frames.end());
     state.counters["world_frame_median_us"] = frames[frames.size() / 2];
     state.counters["mean_kmh"] = kmh;
+    state.counters["heap_on_large_pages"] = bench::gHeap.marked ? 1 : 0;
     // How often per frame something in a World's hierarchy changed (what cached finds follow).
     state.counters["hierarchy_changes_per_frame"] =
         static_cast<double>(worlds[1]->hierarchyVersion() - versionBefore) /
@@ -134,4 +136,4 @@ BENCHMARK(BM_OnlineMap8Cars)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TUNEDRIVE_GAME_BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bench/game_process_main.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_scene.h"
@@ -74,4 +75,4 @@ BENCHMARK(BM_PhysicsStep8Cars200Colliders)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TUNEDRIVE_GAME_BENCHMARK_MAIN();

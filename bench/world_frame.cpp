@@ -2,6 +2,7 @@
 // components whose classes override no per-frame call (the frame should not touch them).
 #include <benchmark/benchmark.h>
 
+#include "bench/game_process_main.h"
 #include "engine/core/world.h"
 
 namespace {
@@ -71,4 +72,4 @@ BENCHMARK(BM_WorldFrame3000Idle)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TUNEDRIVE_GAME_BENCHMARK_MAIN();
