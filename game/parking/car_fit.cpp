@@ -1,11 +1,13 @@
 #include "game/parking/car_fit.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <string>
 
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 
@@ -17,6 +19,11 @@ using engine::Vector3;
 
 constexpr const char* kFrontTag = "Front";
 constexpr const char* kBackTag = "Back";
+// The end markers are trigger volumes only the park places read: on the layer that casts skip,
+// so that the chase camera's obstacle cast (and the drone's pick ray) sees through them. On the
+// car's own layer they held the chase camera a metre behind the car's back.
+constexpr int kMarkerLayer =
+    std::countr_zero(static_cast<unsigned>(engine::Physics::IgnoreRaycastLayer));
 
 // Marks a car as fitted, so that the fitter looks at it once.
 class ParkingFitted : public engine::Component {
@@ -64,7 +71,7 @@ void AddMarker(engine::World& w, engine::GameObject& car, const char* tag, Vecto
                Vector3 size) {
     engine::GameObject* marker = w.CreateObject(tag, car.transform());
     marker->set_tag(tag);
-    marker->set_layer(car.layer());
+    marker->set_layer(kMarkerLayer);
     marker->transform()->set_localPosition(at);
     auto* box = marker->AddComponent<engine::BoxCollider>();
     box->isTrigger = true;

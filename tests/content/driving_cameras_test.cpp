@@ -17,6 +17,7 @@
 #include "engine/vehicle/vehicle_registry.h"
 #include "game/cameras/camera_manager.h"
 #include "game/cameras/car_fps_camera.h"
+#include "game/cameras/chase.h"
 #include "game/cameras/photo_mode_manager.h"
 #include "game/cameras/snow_system.h"
 #include "net/bridge/network.h"
@@ -180,6 +181,24 @@ TEST_F(DrivingCameras, EveryDrivingSceneHasTheCameras) {
                       content::scene::kCity, content::scene::kMountains, content::scene::kSquare}) {
         Open(index);
         EXPECT_EQ(manager()->slotCount(), 3) << world.activeScene().name;
+    }
+}
+
+// The car's own parts never stand in the chase camera's way: at the start of every driving
+// scene, with open ground behind the car, the camera sits its full distance behind.
+TEST_F(DrivingCameras, TheChaseCameraTrailsItsFullDistanceBehindTheCar) {
+    for (int index : {content::scene::kPass, content::scene::kPassFree, content::scene::kWinterMap,
+                      content::scene::kPassWinter, content::scene::kHotel, content::scene::kParking,
+                      content::scene::kCity, content::scene::kMountains, content::scene::kSquare}) {
+        Open(index);
+        auto* follow = world.FindObjectOfType<game::SmoothFollow>();
+        ASSERT_NE(follow, nullptr) << world.activeScene().name;
+        engine::Transform* car = follow->target.get();
+        ASSERT_NE(car, nullptr) << world.activeScene().name;
+        world.StepFrames(2);
+        // The wanted point lies `distance` behind the follow point and `originHeight` above.
+        const float away = (follow->transform()->position() - car->position()).magnitude();
+        EXPECT_GT(away, follow->distance - follow->originHeight) << world.activeScene().name;
     }
 }
 
