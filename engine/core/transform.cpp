@@ -182,46 +182,63 @@ void Transform::Invalidate() {
 }
 
 void Transform::UpdatePose() const {
-    if (parent_) {
-        const WorldPose& p = parent_->pose();
-        const Matrix3& m = parent_->map();
-        const Vector3 s = p.scale;
-        if (IsIdentity(localRotation_) && KeptByIdentityProduct(p.rotation)) {
-            // Most parts sit unturned in their parent: the product would give the parent's
-            // rotation back, and so the same matrix, which is copied if it is made already.
-            pose_.rotation = p.rotation;
-            matrixDirty_ = parent_->matrixDirty_;
-            if (!matrixDirty_) rotationMatrix_ = parent_->rotationMatrix_;
-        } else {
-            pose_.rotation = p.rotation * localRotation_;
-            matrixDirty_ = true;
-        }
-        pose_.position = m * Vector3::Scale(s, localPosition_) + p.position;
-        if (!p.skewed && Uniform(s)) {
-            // A uniform scale turns with the child: it only grows the child's own scale.
-            pose_.skewed = false;
-            pose_.scale = localScale_ * s.x;
-        } else {
-            if (!skew_) skew_ = std::make_unique<Skew>();
-            skew_->linearDirty = true;
-            skew_->inverseDirty = true;
-            pose_.skewed = true;
-            pose_.scale = localScale_;
-        }
-        if (!listed_) {
-            listed_ = true;
-            Transform& q = *parent_;
-            if (q.freshCount_ < kFreshSlots)
-                q.freshChildren_[q.freshCount_++] = const_cast<Transform*>(this);
-            else
-                q.freshOverflow_ = true;
-        }
-    } else {
+    const Transform* q = parent_;
+    if (!q) {
         pose_.rotation = localRotation_;
         pose_.position = localPosition_;
         pose_.scale = localScale_;
         pose_.skewed = false;
         matrixDirty_ = true;
+        keptByIdentity_ = KeptByIdentityProduct(localRotation_);
+        dirty_ = false;
+        return;
+    }
+    // The parent's pose and map, each brought up to date once (pose() and map() would test the
+    // parent's flags again after every call).
+    if (q->dirty_) q->UpdatePose();
+    const WorldPose& p = q->pose_;
+    const Matrix3* m;
+    if (p.skewed) {
+        m = &q->skewLinear();
+    } else {
+        if (q->matrixDirty_) {
+            q->rotationMatrix_ = Matrix3::Rotation(p.rotation);
+            q->matrixDirty_ = false;
+        }
+        m = &q->rotationMatrix_;
+    }
+    const Vector3 s = p.scale;
+    if (IsIdentity(localRotation_) && q->keptByIdentity_) {
+        // Most parts sit unturned in their parent: the product would give the parent's
+        // rotation back, and so the same matrix, which is copied if it is made already.
+        pose_.rotation = p.rotation;
+        keptByIdentity_ = true;
+        matrixDirty_ = q->matrixDirty_;
+        if (!matrixDirty_) rotationMatrix_ = q->rotationMatrix_;
+    } else {
+        pose_.rotation = p.rotation * localRotation_;
+        keptByIdentity_ = KeptByIdentityProduct(pose_.rotation);
+        matrixDirty_ = true;
+    }
+    pose_.position = *m * Vector3::Scale(s, localPosition_) + p.position;
+    if (!p.skewed && Uniform(s)) {
+        // A uniform scale turns with the child: it only grows the child's own scale.
+        pose_.skewed = false;
+        pose_.scale = localScale_ * s.x;
+    } else {
+        if (!skew_) skew_ = std::make_unique<Skew>();
+        skew_->linearDirty = true;
+        skew_->inverseDirty = true;
+        pose_.skewed = true;
+        pose_.scale = localScale_;
+    }
+    if (!listed_) {
+        listed_ = true;
+        Transform& up = *parent_;
+        if (up.freshCount_ < kFreshSlots)
+            up.freshChildren_[up.freshCount_++] = const_cast<Transform*>(this);
+        else
+            up.freshOverflow_ = true;
     }
     dirty_ = false;
 }

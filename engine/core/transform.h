@@ -189,6 +189,9 @@ private:
     mutable bool dirty_ = true;
     mutable bool matrixDirty_ = true;
     mutable bool listed_ = false;  // counted among the parent's fresh children
+    // Whether the world rotation times the identity gives it back to the bit (see
+    // KeptByIdentityProduct): worked out with the rotation, read by each unturned child.
+    mutable bool keptByIdentity_ = false;
     // The children that may hold a fresh pose, kept in the transform itself (a list on the heap
     // would be one more cache line per pose worked out). Every fresh child is in freshChildren_
     // unless freshOverflow_ says that more than fit did; marking then walks all children.
