@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -137,9 +138,14 @@ bool Uniform(Vector3 s) {
     return x == y && y == z && (x & 0x7fffffffu) - 1u < 0x7f800000u;
 }
 
-bool IsIdentity(Quaternion q) {
-    constexpr Quaternion kIdentity = Quaternion::identity();
-    return std::memcmp(&q, &kIdentity, sizeof q) == 0;
+// On the bits, in two halves read where the rotation is kept (a copy compared as a whole went
+// through the stack first).
+bool IsIdentity(const Quaternion& q) {
+    using Halves = std::array<std::uint64_t, 2>;
+    constexpr Halves kIdentity = std::bit_cast<Halves>(Quaternion::identity());
+    Halves h;
+    std::memcpy(&h, &q, sizeof h);
+    return h[0] == kIdentity[0] && h[1] == kIdentity[1];
 }
 
 // Whether p * identity gives p back to the bit. Each component of the product is the matching
@@ -197,16 +203,7 @@ void Transform::UpdatePose() const {
     // parent's flags again after every call).
     if (q->dirty_) q->UpdatePose();
     const WorldPose& p = q->pose_;
-    const Matrix3* m;
-    if (p.skewed) {
-        m = &q->skewLinear();
-    } else {
-        if (q->matrixDirty_) {
-            q->rotationMatrix_ = Matrix3::Rotation(p.rotation);
-            q->matrixDirty_ = false;
-        }
-        m = &q->rotationMatrix_;
-    }
+    const Matrix3* m = &q->freshMap();
     const Vector3 s = p.scale;
     if (IsIdentity(localRotation_) && q->keptByIdentity_) {
         // Most parts sit unturned in their parent: the product would give the parent's
@@ -258,7 +255,7 @@ const Matrix3& Transform::skewLinear() const {
 void Transform::InverseAffine(Matrix3& a, Vector3& b) const {
     const WorldPose& w = pose();
     if (!w.skewed) {
-        Matrix3 back = rotationMatrix().Transposed();
+        Matrix3 back = freshRotationMatrix().Transposed();
         a = UnscaleRows(back, w.scale);
         b = Vector3::Unscale(back * -w.position, w.scale);
     } else {
@@ -312,7 +309,8 @@ Vector3 Transform::lossyScale() const {
 Vector3 Transform::TransformPoint(Vector3 p) const {
     if (!parent_) return localRotation_ * Vector3::Scale(localScale_, p) + localPosition_;
     const WorldPose& w = pose();
-    return map() * Vector3::Scale(w.scale, p) + w.position;
+    const Matrix3& m = freshMap();
+    return m * Vector3::Scale(w.scale, p) + w.position;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
@@ -321,7 +319,7 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const {
                                 localScale_);
     const WorldPose& w = pose();
     if (!w.skewed)
-        return Vector3::Unscale(rotationMatrix().TransposedTimes(p - w.position), w.scale);
+        return Vector3::Unscale(freshRotationMatrix().TransposedTimes(p - w.position), w.scale);
     const Skew& k = skewInverse();
     return Vector3::Unscale(k.inverse * p + k.inverseOffset, localScale_);
 }
@@ -329,13 +327,13 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const {
 Vector3 Transform::TransformVector(Vector3 v) const {
     if (!parent_) return localRotation_ * Vector3::Scale(localScale_, v);
     const WorldPose& w = pose();
-    return map() * Vector3::Scale(w.scale, v);
+    return freshMap() * Vector3::Scale(w.scale, v);
 }
 
 Vector3 Transform::InverseTransformVector(Vector3 v) const {
     if (!parent_) return Vector3::Unscale(Quaternion::Inverse(localRotation_) * v, localScale_);
     const WorldPose& w = pose();
-    if (!w.skewed) return Vector3::Unscale(rotationMatrix().TransposedTimes(v), w.scale);
+    if (!w.skewed) return Vector3::Unscale(freshRotationMatrix().TransposedTimes(v), w.scale);
     return Vector3::Unscale(skewInverse().inverse * v, localScale_);
 }
 
