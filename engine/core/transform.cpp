@@ -298,7 +298,8 @@ void Transform::set_position(Vector3 p) {
     Write(localPosition_, parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
-void Transform::set_rotation(Quaternion q) {
+void Transform::SetRotation(float x, float y, float z, float w) {
+    const Quaternion q{x, y, z, w};
     Write(localRotation_,
           (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized());
 }
