@@ -49,6 +49,17 @@ inline bool OnXAxis(Vector3 v) {
             0x7fffffffu) == 0u;
 }
 
+// Where `t` is in the world, from its parent's pose and its own local position, without working
+// out (and keeping) `t`'s own world pose. It is how that pose places `t` (the same sum on the
+// same values), so the bits agree. For a part that is written or read for its place alone on
+// every frame (a label turned to the camera, a sound's source), its own pose would be worked out
+// only to be marked stale again, and its parent's next marking would have one more child to
+// visit.
+inline Vector3 WorldPositionOf(const Transform* t) {
+    const Transform* p = t->parent();
+    return p ? p->TransformPoint(t->localPosition()) : t->localPosition();
+}
+
 // A point of `t`'s own space in its parent's space.
 inline Vector3 IntoParentSpace(const Transform* t, Vector3 point) {
     const Vector3 scaled = Vector3::Scale(t->localScale(), point);
