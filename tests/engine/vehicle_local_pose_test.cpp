@@ -240,6 +240,34 @@ TEST(LocalPoseSteps, WorldPositionFromTheParentIsThePosesPosition) {
     }
 }
 
+// Kept local values compare bit for bit: equal values are the same, and a change of any one
+// bit of any of the 40 bytes (each word of each part, the last eight bytes included) is told,
+// as are the values that compare equal as floats but differ in their bits (a zero's sign, NaNs
+// of different payloads).
+TEST(LocalPoseSteps, KeptLocalValuesCompareEveryBit) {
+    const lp::LocalValues base{{0.7f, -0.35f, 1.4f}, Quaternion::Euler(10, 20, 30), {1, 2, 3}};
+    lp::LocalValues same = base;
+    EXPECT_TRUE(base.SameAs(same));
+    for (std::size_t byte = 0; byte < sizeof base; ++byte)
+        for (int bit = 0; bit < 8; ++bit) {
+            lp::LocalValues other = base;
+            reinterpret_cast<unsigned char*>(&other)[byte] ^= static_cast<unsigned char>(1 << bit);
+            EXPECT_FALSE(base.SameAs(other)) << "byte " << byte << " bit " << bit;
+            EXPECT_FALSE(other.SameAs(base)) << "byte " << byte << " bit " << bit;
+        }
+    lp::LocalValues zero{{0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}};
+    lp::LocalValues negativeZero = zero;
+    negativeZero.scale.z = 1.0f;
+    negativeZero.position.z = -0.0f;
+    EXPECT_FALSE(zero.SameAs(negativeZero));
+    lp::LocalValues nan = zero;
+    nan.rotation.w = std::nanf("1");
+    lp::LocalValues otherNan = zero;
+    otherNan.rotation.w = std::nanf("2");
+    EXPECT_TRUE(nan.SameAs(nan)) << "the same bits, NaN or not";
+    EXPECT_FALSE(nan.SameAs(otherNan));
+}
+
 TEST(LocalPoseSteps, RollAboutOwnXIsTheFullProduct) {
     const std::vector<Quaternion> turns = {
         Quaternion::identity(),       Quaternion::Euler(0, 35, 0),      Quaternion::Euler(0, 0, -6),
