@@ -43,6 +43,7 @@ void CarNicknameLabel::FindCamera() {
     camInUse_ = FirstCameraInUse();
     camTagged_ =
         camInUse_ && (camInUse_->CompareTag(kMainCamera) || camInUse_->CompareTag(kOtherCamera));
+    drone_ = CarUiManager::Instance(world());
     cameraFound_.Take(world());
 }
 
@@ -77,7 +78,7 @@ void CarNicknameLabel::Update() {
     engine::Camera* cam = camInUse_;
     if (_cam.get() != cam) _cam = cam;
     // Drone mode on hides every label; a scene without the drone panel counts as drone mode off.
-    CarUiManager* drone = CarUiManager::Instance(world());
+    CarUiManager* drone = drone_;
     bool seen = camTagged_ && !(drone && drone->Status());
     if (!seen) {
         label->set_alpha(0.0f);
