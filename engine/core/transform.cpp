@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -137,21 +138,30 @@ bool Uniform(Vector3 s) {
     return x == y && y == z && (x & 0x7fffffffu) - 1u < 0x7f800000u;
 }
 
-bool IsIdentity(Quaternion q) {
-    constexpr Quaternion kIdentity = Quaternion::identity();
-    return std::memcmp(&q, &kIdentity, sizeof q) == 0;
+// On the bits, in two halves read where the rotation is kept (a copy compared as a whole went
+// through the stack first).
+bool IsIdentity(const Quaternion& q) {
+    using Halves = std::array<std::uint64_t, 2>;
+    constexpr Halves kIdentity = std::bit_cast<Halves>(Quaternion::identity());
+    Halves h;
+    std::memcpy(&h, &q, sizeof h);
+    return h[0] == kIdentity[0] && h[1] == kIdentity[1];
 }
 
 // Whether p * identity gives p back to the bit. Each component of the product is the matching
 // one of p plus three products with zero, which leave a finite value as it is, with one
 // exception: a negative zero plus a positive zero is a positive zero. An infinite component
 // makes NaN in the others.
-bool KeptByIdentityProduct(Quaternion p) {
-    auto kept = [](float f) {
-        const std::uint32_t u = std::bit_cast<std::uint32_t>(f);
-        return (u & 0x7f800000u) != 0x7f800000u && u != 0x80000000u;
-    };
-    return kept(p.x) && kept(p.y) && kept(p.z) && kept(p.w);
+// The four components are tested side by side (a test and a branch each cost four times as
+// many instructions).
+bool KeptByIdentityProduct(const Quaternion& p) {
+    using Lanes = std::uint32_t __attribute__((vector_size(16)));
+    Lanes u;
+    std::memcpy(&u, &p, sizeof u);
+    const auto bad = ((u & 0x7f800000u) == 0x7f800000u) | (u == 0x80000000u);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &bad, sizeof halves);
+    return (halves[0] | halves[1]) == 0;
 }
 
 Matrix3 UnscaleRows(const Matrix3& m, Vector3 s) {
@@ -182,46 +192,54 @@ void Transform::Invalidate() {
 }
 
 void Transform::UpdatePose() const {
-    if (parent_) {
-        const WorldPose& p = parent_->pose();
-        const Matrix3& m = parent_->map();
-        const Vector3 s = p.scale;
-        if (IsIdentity(localRotation_) && KeptByIdentityProduct(p.rotation)) {
-            // Most parts sit unturned in their parent: the product would give the parent's
-            // rotation back, and so the same matrix, which is copied if it is made already.
-            pose_.rotation = p.rotation;
-            matrixDirty_ = parent_->matrixDirty_;
-            if (!matrixDirty_) rotationMatrix_ = parent_->rotationMatrix_;
-        } else {
-            pose_.rotation = p.rotation * localRotation_;
-            matrixDirty_ = true;
-        }
-        pose_.position = m * Vector3::Scale(s, localPosition_) + p.position;
-        if (!p.skewed && Uniform(s)) {
-            // A uniform scale turns with the child: it only grows the child's own scale.
-            pose_.skewed = false;
-            pose_.scale = localScale_ * s.x;
-        } else {
-            if (!skew_) skew_ = std::make_unique<Skew>();
-            skew_->linearDirty = true;
-            skew_->inverseDirty = true;
-            pose_.skewed = true;
-            pose_.scale = localScale_;
-        }
-        if (!listed_) {
-            listed_ = true;
-            Transform& q = *parent_;
-            if (q.freshCount_ < kFreshSlots)
-                q.freshChildren_[q.freshCount_++] = const_cast<Transform*>(this);
-            else
-                q.freshOverflow_ = true;
-        }
-    } else {
+    const Transform* q = parent_;
+    if (!q) {
         pose_.rotation = localRotation_;
         pose_.position = localPosition_;
         pose_.scale = localScale_;
         pose_.skewed = false;
         matrixDirty_ = true;
+        keptByIdentity_ = KeptByIdentityProduct(localRotation_);
+        dirty_ = false;
+        return;
+    }
+    // The parent's pose and map, each brought up to date once (pose() and map() would test the
+    // parent's flags again after every call).
+    if (q->dirty_) q->UpdatePose();
+    const WorldPose& p = q->pose_;
+    const Matrix3* m = &q->freshMap();
+    const Vector3 s = p.scale;
+    if (IsIdentity(localRotation_) && q->keptByIdentity_) {
+        // Most parts sit unturned in their parent: the product would give the parent's
+        // rotation back, and so the same matrix, which is copied if it is made already.
+        pose_.rotation = p.rotation;
+        keptByIdentity_ = true;
+        matrixDirty_ = q->matrixDirty_;
+        if (!matrixDirty_) rotationMatrix_ = q->rotationMatrix_;
+    } else {
+        pose_.rotation = p.rotation * localRotation_;
+        keptByIdentity_ = KeptByIdentityProduct(pose_.rotation);
+        matrixDirty_ = true;
+    }
+    pose_.position = *m * Vector3::Scale(s, localPosition_) + p.position;
+    if (!p.skewed && Uniform(s)) {
+        // A uniform scale turns with the child: it only grows the child's own scale.
+        pose_.skewed = false;
+        pose_.scale = localScale_ * s.x;
+    } else {
+        if (!skew_) skew_ = std::make_unique<Skew>();
+        skew_->linearDirty = true;
+        skew_->inverseDirty = true;
+        pose_.skewed = true;
+        pose_.scale = localScale_;
+    }
+    if (!listed_) {
+        listed_ = true;
+        Transform& up = *parent_;
+        if (up.freshCount_ < kFreshSlots)
+            up.freshChildren_[up.freshCount_++] = const_cast<Transform*>(this);
+        else
+            up.freshOverflow_ = true;
     }
     dirty_ = false;
 }
@@ -241,7 +259,7 @@ const Matrix3& Transform::skewLinear() const {
 void Transform::InverseAffine(Matrix3& a, Vector3& b) const {
     const WorldPose& w = pose();
     if (!w.skewed) {
-        Matrix3 back = rotationMatrix().Transposed();
+        Matrix3 back = freshRotationMatrix().Transposed();
         a = UnscaleRows(back, w.scale);
         b = Vector3::Unscale(back * -w.position, w.scale);
     } else {
@@ -280,7 +298,8 @@ void Transform::set_position(Vector3 p) {
     Write(localPosition_, parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
-void Transform::set_rotation(Quaternion q) {
+void Transform::SetRotation(float x, float y, float z, float w) {
+    const Quaternion q{x, y, z, w};
     Write(localRotation_,
           (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized());
 }
@@ -295,7 +314,8 @@ Vector3 Transform::lossyScale() const {
 Vector3 Transform::TransformPoint(Vector3 p) const {
     if (!parent_) return localRotation_ * Vector3::Scale(localScale_, p) + localPosition_;
     const WorldPose& w = pose();
-    return map() * Vector3::Scale(w.scale, p) + w.position;
+    const Matrix3& m = freshMap();
+    return m * Vector3::Scale(w.scale, p) + w.position;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
@@ -304,7 +324,7 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const {
                                 localScale_);
     const WorldPose& w = pose();
     if (!w.skewed)
-        return Vector3::Unscale(rotationMatrix().TransposedTimes(p - w.position), w.scale);
+        return Vector3::Unscale(freshRotationMatrix().TransposedTimes(p - w.position), w.scale);
     const Skew& k = skewInverse();
     return Vector3::Unscale(k.inverse * p + k.inverseOffset, localScale_);
 }
@@ -312,13 +332,13 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const {
 Vector3 Transform::TransformVector(Vector3 v) const {
     if (!parent_) return localRotation_ * Vector3::Scale(localScale_, v);
     const WorldPose& w = pose();
-    return map() * Vector3::Scale(w.scale, v);
+    return freshMap() * Vector3::Scale(w.scale, v);
 }
 
 Vector3 Transform::InverseTransformVector(Vector3 v) const {
     if (!parent_) return Vector3::Unscale(Quaternion::Inverse(localRotation_) * v, localScale_);
     const WorldPose& w = pose();
-    if (!w.skewed) return Vector3::Unscale(rotationMatrix().TransposedTimes(v), w.scale);
+    if (!w.skewed) return Vector3::Unscale(freshRotationMatrix().TransposedTimes(v), w.scale);
     return Vector3::Unscale(skewInverse().inverse * v, localScale_);
 }
 
