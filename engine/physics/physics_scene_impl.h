@@ -229,10 +229,12 @@ struct PhysicsScene::Impl {
         BodyRec* owner = nullptr;
     };
 
-    // A wheel's pose for this step's cast and tyre, found once.
+    // A wheel's pose for this step's cast and tyre, found once; while `framed`, made from the
+    // local values (WheelCollider::FrameFromLocals) with the rotation's matrix beside it.
     struct WheelPose {
-        Quaternion rot;
-        Vector3 up, forward, origin;
+        WheelCollider::Frame frame;  // its origin and rotation (and, while framed, the matrix)
+        Vector3 up, forward;
+        bool framed = false;
     };
 
     struct JointRec {
@@ -613,9 +615,10 @@ struct PhysicsScene::Impl {
     static void MakeWheelRay(const WheelCollider* w, const WheelAim& aim, Vector3 origin,
                              WheelRay& r);
 
-    // The wheel's pose for this step: its transform's, the directions turned by the matrix the
-    // transform keeps (the same bits as its rotation gives). They depend on the rotation alone,
-    // so a wheel turned to the bit as `like` (or null) takes them from it.
+    // The wheel's pose for this step: its transform's (from the local values where the wheel
+    // hangs below unturned parts), the directions turned by the rotation's matrix (the same bits
+    // as its rotation gives). They depend on the rotation alone, so a wheel turned to the bit as
+    // `like` (or null) takes them, and the matrix, from it.
     static void WheelFrame(const WheelRec& wr, WheelPose& pose, const WheelPose* like);
 
     void GatherWheelCandidates(BodyRec* b);

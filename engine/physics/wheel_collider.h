@@ -9,6 +9,7 @@
 // right).
 #include "engine/core/object.h"
 #include "engine/math/math.h"
+#include "engine/math/matrix3.h"
 #include "engine/physics/collider.h"
 
 namespace engine {
@@ -72,6 +73,21 @@ public:
     void GetWorldPose(Vector3& position, Quaternion& rotation) const;
     // Wheel centre at full extension, world space.
     Vector3 suspensionOrigin() const;
+
+    // What the physics step reads of the wheel's pose: suspensionOrigin(), the transform's
+    // world rotation and the matrix its directions are turned by (Matrix3::Rotation of it).
+    struct Frame {
+        Vector3 origin;
+        Quaternion rotation;
+        Matrix3 turn;
+    };
+    // The frame to the bit as the transforms would work it out, made from the local values up
+    // to the root without writing any pose (the step reads a wheel's pose once, right after its
+    // body moved, and nothing else reads it before the body moves again). Only for a wheel
+    // whose every part below the root sits unturned in its parent and below even scales (a
+    // car's wheels); false otherwise, leaving `f` as it was. `like` (or null) is a frame made
+    // before whose turn is taken when the rotation has the same bits.
+    bool FrameFromLocals(Frame& f, const Frame* like) const;
 
     // --- used by the physics scene ---------------------------------------------------------
     struct State {
