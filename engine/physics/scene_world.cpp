@@ -2,6 +2,8 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include <cstring>
+
 namespace engine {
 
 bool SceneDynamicsWorld::BoxCurrent(const btCollisionObject* o) const {
@@ -18,7 +20,29 @@ bool SceneDynamicsWorld::BoxCurrent(const btCollisionObject* o) const {
     return lo == proxy->m_aabbMin && hi == proxy->m_aabbMax;
 }
 
+bool SceneDynamicsWorld::SetSweptAtOnePose(btCollisionObject* o) {
+    btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    if (!proxy || !Swept(o)) return false;
+    const btTransform& pose = o->getWorldTransform();
+    // The same bits give the same box; any other difference takes Bullet's two boxes.
+    if (std::memcmp(&pose, &o->getInterpolationWorldTransform(), sizeof(btTransform)) != 0)
+        return false;
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(pose, lo, hi);
+    const btVector3 grow(gContactBreakingThreshold, gContactBreakingThreshold,
+                         gContactBreakingThreshold);
+    lo -= grow;
+    hi += grow;
+    // Bullet turns off a body whose box has a squared diagonal of 1e12 or more (or NaN), and
+    // sets every other one. Far inside that bound the answer is certain; anything near it or
+    // past it goes through Bullet's own working.
+    if (!((hi - lo).length2() < btScalar(1e11))) return false;
+    m_broadphasePairCache->setAabb(proxy, lo, hi, m_dispatcher1);
+    return true;
+}
+
 void SceneDynamicsWorld::updateSingleAabb(btCollisionObject* o) {
+    if (SetSweptAtOnePose(o)) return;
     btDiscreteDynamicsWorld::updateSingleAabb(o);
     // Bullet sets the box of a static or kinematic object to its shape's box at its pose,
     // grown by the contact threshold (the box BoxCurrent compares with); one too big to set

@@ -12,6 +12,11 @@
 // set before the previous pair search; the pass after the step only when it differs. Dynamic
 // bodies are set in every pass as before: inside the step their box reaches to where they are
 // predicted to be.
+//
+// Bullet boxes a swept body twice, at its pose and at its interpolation pose, and sets the
+// union. Outside the step the two poses are the same (a teleport sets both, and the step ends
+// with both at the new pose), and the union of a box with itself is that box: such a body's
+// shape is boxed once there.
 #include <btBulletDynamicsCommon.h>
 
 namespace engine {
@@ -44,6 +49,16 @@ protected:
     void createPredictiveContacts(btScalar timeStep) override;
 
 private:
+    // A dynamic rigid body, which Bullet boxes at both of its poses.
+    bool Swept(const btCollisionObject* o) const {
+        return getDispatchInfo().m_useContinuous &&
+               o->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+               !o->isStaticOrKinematicObject();
+    }
+    // Sets the box of a swept body whose two poses are the same to the bit: what Bullet sets,
+    // worked out once. False (nothing done) for any other object, or a box too big to be sure
+    // of what Bullet would do with it.
+    bool SetSweptAtOnePose(btCollisionObject* o);
     // Whether the broadphase already holds the box Bullet would give `o` now.
     bool BoxCurrent(const btCollisionObject* o) const;
     // The same answer from the note, when there is one for the pose `o` has now.

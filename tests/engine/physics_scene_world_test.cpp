@@ -4,7 +4,11 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -124,6 +128,107 @@ TEST(NotedBox, HoldingBoxKeepsItsStageAfterTheStep) {
     EXPECT_EQ(proxy->stage, stage);
     b.world.removeCollisionObject(&o);
 }
+
+// A dynamic body is boxed at its pose and at its interpolation pose. Where the two are the same
+// to the bit the scene's world boxes the shape once: the box it sets, and whether it turns a
+// huge body off, must be Bullet's in every case, and any difference of the two poses must take
+// both boxes.
+struct SweptCase {
+    const char* name;
+    btTransform pose;
+    btTransform interpolation;
+    float half;  // the children's half size
+};
+
+void PrintTo(const SweptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SweptBox : public ::testing::TestWithParam<SweptCase> {};
+
+struct SweptRig {
+    explicit SweptRig(btDynamicsWorld& w, const SweptCase& c) : world(w) {
+        for (int i = 0; i < 2; ++i) {
+            boxes.push_back(std::make_unique<btBoxShape>(btVector3(c.half, c.half * 0.5f, 0.3f)));
+            compound.addChildShape(
+                btTransform(btQuaternion(btVector3(1, 0, 0), 0.3f * i), btVector3(0.7f * i, 0, 1)),
+                boxes.back().get());
+        }
+        btRigidBody::btRigidBodyConstructionInfo ci(2.0f, nullptr, &compound, btVector3(1, 1, 1));
+        body = std::make_unique<btRigidBody>(ci);
+        body->setActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(body.get());
+        body->setWorldTransform(c.pose);
+        body->setInterpolationWorldTransform(c.interpolation);
+    }
+    ~SweptRig() { world.removeRigidBody(body.get()); }
+    btDynamicsWorld& world;
+    std::vector<std::unique_ptr<btBoxShape>> boxes;
+    btCompoundShape compound{false};
+    std::unique_ptr<btRigidBody> body;
+};
+
+void ExpectSameBox(const btRigidBody& stock, const btRigidBody& ours, const std::string& name) {
+    const btBroadphaseProxy* a = stock.getBroadphaseHandle();
+    const btBroadphaseProxy* b = ours.getBroadphaseHandle();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(std::memcmp(&a->m_aabbMin, &b->m_aabbMin, sizeof(btVector3)), 0) << name;
+    EXPECT_EQ(std::memcmp(&a->m_aabbMax, &b->m_aabbMax, sizeof(btVector3)), 0) << name;
+    EXPECT_EQ(stock.getActivationState(), ours.getActivationState()) << name;
+}
+
+TEST_P(SweptBox, IsBulletsBoxInEveryPass) {
+    const SweptCase& c = GetParam();
+    for (int pass = 0; pass < 3; ++pass) {
+        btDefaultCollisionConfiguration config;
+        btCollisionDispatcher dispatcher{&config};
+        btDbvtBroadphase stockBroadphase;
+        btSequentialImpulseConstraintSolver solver;
+        btDiscreteDynamicsWorld stockWorld{&dispatcher, &stockBroadphase, &solver, &config};
+        Bullet ours;
+        SweptRig stock(stockWorld, c);
+        SweptRig mine(ours.world, c);
+        stockWorld.updateSingleAabb(stock.body.get());
+        if (pass == 0) ours.world.updateSingleAabb(mine.body.get());
+        if (pass == 1) ours.world.updateAabbs();
+        if (pass == 2) ours.world.UpdateAabbsAfterStep();
+        ExpectSameBox(*stock.body, *mine.body,
+                      std::string(c.name) + " pass " + std::to_string(pass));
+    }
+}
+
+btTransform Pose(float angle, btVector3 at) {
+    return btTransform(btQuaternion(btVector3(0.3f, 1, 0.2f).normalized(), angle), at);
+}
+
+btTransform Nudged(btTransform t) {
+    btVector3 o = t.getOrigin();
+    o.setY(std::nextafter(o.y(), 1e9f));
+    t.setOrigin(o);
+    return t;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Poses, SweptBox,
+    ::testing::Values(
+        SweptCase{"SamePose", Pose(0.4f, btVector3(3, 1, -2)), Pose(0.4f, btVector3(3, 1, -2)),
+                  1.0f},
+        SweptCase{"Moved", Pose(0.4f, btVector3(3, 1, -2)), Pose(0.45f, btVector3(3.1f, 1, -2)),
+                  1.0f},
+        SweptCase{"OneBitApart", Pose(0.4f, btVector3(3, 1, -2)),
+                  Nudged(Pose(0.4f, btVector3(3, 1, -2))), 1.0f},
+        SweptCase{"NegativeZeroes", Pose(0.0f, btVector3(-0.0f, 0, -0.0f)),
+                  Pose(0.0f, btVector3(0, -0.0f, 0)), 0.5f},
+        SweptCase{"FarOut", Pose(1.2f, btVector3(4e5f, -3e5f, 2e5f)),
+                  Pose(1.2f, btVector3(4e5f, -3e5f, 2e5f)), 2.0f},
+        SweptCase{"HugeTurnedOff", Pose(0.2f, btVector3(0, 0, 0)), Pose(0.2f, btVector3(0, 0, 0)),
+                  4e5f},
+        SweptCase{"NearTheBound", Pose(0.0f, btVector3(0, 0, 0)), Pose(0.0f, btVector3(0, 0, 0)),
+                  2.5e5f},
+        SweptCase{"NaNPose", Pose(0.1f, btVector3(std::numeric_limits<float>::quiet_NaN(), 0, 0)),
+                  Pose(0.1f, btVector3(std::numeric_limits<float>::quiet_NaN(), 0, 0)), 1.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace engine
