@@ -512,7 +512,9 @@ void PhysicsScene::Impl::SimulateWheel(const WheelRec& wr, const WheelPose& pose
     st.hadContact = true;
     st.compression = std::min(compression, travel);
     st.grounded = true;
-    st.ground = h.collider;
+    // Mostly the ground it stood on: setting the same live target again would only count its
+    // life block's references up and down.
+    if (st.ground.get() != h.collider) st.ground = h.collider;
 
     const JointSpring& sp = w->suspensionSpring;
     float target = Mathf::Clamp01(sp.targetPosition) * travel;

@@ -85,8 +85,9 @@ public:
     // to the root without writing any pose (the step reads a wheel's pose once, right after its
     // body moved, and nothing else reads it before the body moves again). Only for a wheel
     // whose every part below the root sits unturned in its parent and below even scales (a
-    // car's wheels); false otherwise, leaving `f` as it was. `like` (or null) is a frame made
-    // before whose turn is taken when the rotation has the same bits.
+    // car's wheels); false otherwise, leaving `f` as it was. `like` (or null) is a frame this
+    // made before (of any wheel, the poses unchanged since); its matrix is taken when the
+    // rotation has the same bits.
     bool FrameFromLocals(Frame& f, const Frame* like) const;
 
     // --- used by the physics scene ---------------------------------------------------------
