@@ -250,23 +250,23 @@ PhysicsScene::Impl::WheelScratch& PhysicsScene::Impl::ThreadWheelScratch() {
     return scratch;
 }
 
-void PhysicsScene::Impl::WheelFrame(const WheelRec& wr, WheelPose& pose, const WheelPose* like) {
-    WheelCollider::Frame& f = pose.frame;
-    pose.framed = wr.w->FrameFromLocals(f, like && like->framed ? &like->frame : nullptr);
+void PhysicsScene::Impl::WheelFrame(const WheelRec& wr, WheelPose& pose, const WheelPose* like,
+                                    WheelCollider::ChainBase& base) {
+    const bool framed = wr.w->FrameFromLocals(pose.origin, pose.rot, base);
     const Transform* t = wr.w->transform();
-    if (!pose.framed) {
+    if (!framed) {
         // The origin first: mapping it makes the matrix the directions then reuse.
-        f.origin = wr.w->suspensionOrigin();
-        f.rotation = t->rotation();
+        pose.origin = wr.w->suspensionOrigin();
+        pose.rot = t->rotation();
     }
-    if (like && SameBits(like->frame.rotation, f.rotation)) {
+    if (like && SameBits(like->rot, pose.rot)) {
         pose.up = like->up;
         pose.forward = like->forward;
         return;
     }
-    if (pose.framed) {
-        pose.up = f.turn * Vector3::up();
-        pose.forward = f.turn * Vector3::forward();
+    if (framed) {
+        pose.up = base.turn * Vector3::up();
+        pose.forward = base.turn * Vector3::forward();
         return;
     }
     pose.up = t->TransformDirection(Vector3::up());
@@ -321,15 +321,16 @@ void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
         }
     };
     const WheelPose* like = nullptr;
+    WheelCollider::ChainBase base;
     WheelAim aim;
     WheelRay* const rays = ws.rays.data();
     for (int idx : b->wheelIndices) {
         const WheelRec& wr = wheels[static_cast<size_t>(idx)];
         WheelRay& r = rays[idx];
-        WheelFrame(wr, r.pose, like);
+        WheelFrame(wr, r.pose, like, base);
         if (!like || !SameBits(aim.up, r.pose.up)) AimWheel(aim, r.pose.up);
         like = &r.pose;
-        MakeWheelRay(wr.w, aim, r.pose.frame.origin, r);
+        MakeWheelRay(wr.w, aim, r.pose.origin, r);
         if (!r.ok) continue;
         if (!any) {
             for (int i = 0; i < 3; ++i)
@@ -417,10 +418,11 @@ void PhysicsScene::Impl::SimulateWheels(float dt) {
             if (b->candidatesStep != wheelPass) GatherWheelCandidates(b);
             grounded = CastWheel(i, b, &hit);
         } else {
-            WheelFrame(wr, pose, nullptr);
+            WheelCollider::ChainBase base;
+            WheelFrame(wr, pose, nullptr, base);
             float length = std::max(wr.w->suspensionDistance, 0.0f) + std::max(wr.w->radius, 1e-3f);
-            grounded = CastRayFirst(pose.frame.origin, -pose.up, length,
-                                    Physics::DefaultRaycastLayers, false, nullptr, &hit);
+            grounded = CastRayFirst(pose.origin, -pose.up, length, Physics::DefaultRaycastLayers,
+                                    false, nullptr, &hit);
         }
         // How many wheels carry the body: the share of its mass a tyre works against.
         int share = b ? static_cast<int>(b->wheelIndices.size()) : 1;
@@ -442,10 +444,10 @@ Vector3 PhysicsScene::Impl::Steered(float deg, const WheelPose& pose) {
     // The wheel's up and forward are its rotation's (WheelFrame): the angle and the rotation
     // are all the turn depends on.
     SteerMemo& m = steerMemo;
-    if (m.valid && SameBits(m.deg, deg) && SameBits(m.rot, pose.frame.rotation)) return m.out;
+    if (m.valid && SameBits(m.deg, deg) && SameBits(m.rot, pose.rot)) return m.out;
     m.valid = true;
     m.deg = deg;
-    m.rot = pose.frame.rotation;
+    m.rot = pose.rot;
     m.out = Steer(deg, pose.up, pose.forward);
     return m.out;
 }
@@ -526,7 +528,7 @@ void PhysicsScene::Impl::SimulateWheel(const WheelRec& wr, const WheelPose& pose
     Vector3 fwd = Steered(w->steerAngle, pose);
     fwd = (fwd - n * Vector3::Dot(fwd, n)).normalized();
     if (fwd.sqrMagnitude() < 0.5f)
-        fwd = Vector3::Cross(pose.frame.rotation * Vector3::right(), n).normalized();
+        fwd = Vector3::Cross(pose.rot * Vector3::right(), n).normalized();
     Vector3 side = Vector3::Cross(n, fwd);
 
     Rigidbody* rb = b ? b->rb : nullptr;

@@ -229,12 +229,10 @@ struct PhysicsScene::Impl {
         BodyRec* owner = nullptr;
     };
 
-    // A wheel's pose for this step's cast and tyre, found once; while `framed`, made from the
-    // local values (WheelCollider::FrameFromLocals) with the rotation's matrix beside it.
+    // A wheel's pose for this step's cast and tyre, found once.
     struct WheelPose {
-        WheelCollider::Frame frame;  // its origin and rotation (and, while framed, the matrix)
-        Vector3 up, forward;
-        bool framed = false;
+        Quaternion rot;
+        Vector3 up, forward, origin;
     };
 
     struct JointRec {
@@ -616,10 +614,11 @@ struct PhysicsScene::Impl {
                              WheelRay& r);
 
     // The wheel's pose for this step: its transform's (from the local values where the wheel
-    // hangs below unturned parts), the directions turned by the rotation's matrix (the same bits
-    // as its rotation gives). They depend on the rotation alone, so a wheel turned to the bit as
-    // `like` (or null) takes them, and the matrix, from it.
-    static void WheelFrame(const WheelRec& wr, WheelPose& pose, const WheelPose* like);
+    // hangs below unturned parts, sharing `base` with the body's other wheels), the directions
+    // turned by the rotation's matrix (the same bits as its rotation gives). They depend on the
+    // rotation alone, so a wheel turned to the bit as `like` (or null) takes them from it.
+    static void WheelFrame(const WheelRec& wr, WheelPose& pose, const WheelPose* like,
+                           WheelCollider::ChainBase& base);
 
     void GatherWheelCandidates(BodyRec* b);
 

@@ -65,19 +65,24 @@ bool SameBits(Quaternion a, Quaternion b) {
 // Matrix3 * v + p, rounded alike.
 class ColumnMap {
 public:
-    explicit ColumnMap(const Matrix3& m) {
-#if defined(__SSE__)
-        c0_ = _mm_setr_ps(m.r0.x, m.r1.x, m.r2.x, 0.0f);
-        c1_ = _mm_setr_ps(m.r0.y, m.r1.y, m.r2.y, 0.0f);
-        c2_ = _mm_setr_ps(m.r0.z, m.r1.z, m.r2.z, 0.0f);
-#else
-        m_ = m;
-#endif
+    // The columns as Frame::columns keeps them.
+    static void Columns(const Matrix3& m, float* out) {
+        const float c[12] = {m.r0.x, m.r1.x, m.r2.x, 0.0f,   m.r0.y, m.r1.y,
+                             m.r2.y, 0.0f,   m.r0.z, m.r1.z, m.r2.z, 0.0f};
+        std::memcpy(out, c, sizeof c);
     }
 #if defined(__SSE__)
+    explicit ColumnMap(const float* columns)
+        : c0_(_mm_load_ps(columns)), c1_(_mm_load_ps(columns + 4)), c2_(_mm_load_ps(columns + 8)) {}
     using Point = __m128;
     static Point Load(Vector3 v) {
         return _mm_setr_ps(v.x, v.y, v.z, 0.0f);
+    }
+    static Point Load(const float* p) {
+        return _mm_load_ps(p);
+    }
+    static void Store(Point p, float* out) {
+        _mm_store_ps(out, p);
     }
     static Vector3 Store(Point p) {
         alignas(16) float out[4];
@@ -103,9 +108,20 @@ private:
     }
     __m128 c0_, c1_, c2_;
 #else
+    explicit ColumnMap(const float* c)
+        : m_{{c[0], c[4], c[8]}, {c[1], c[5], c[9]}, {c[2], c[6], c[10]}} {}
     using Point = Vector3;
     static Point Load(Vector3 v) {
         return v;
+    }
+    static Point Load(const float* p) {
+        return {p[0], p[1], p[2]};
+    }
+    static void Store(Point p, float* out) {
+        out[0] = p.x;
+        out[1] = p.y;
+        out[2] = p.z;
+        out[3] = 0.0f;
     }
     static Vector3 Store(Point p) {
         return p;
@@ -124,7 +140,7 @@ private:
 
 }  // namespace
 
-bool WheelCollider::FrameFromLocals(Frame& f, const Frame* like) const {
+bool WheelCollider::FrameFromLocals(Vector3& origin, Quaternion& rotation, ChainBase& base) const {
     // The parts from the wheel up to (not including) the root, each unturned in its parent.
     constexpr int kMaxDepth = 8;
     const Transform* chain[kMaxDepth];
@@ -137,28 +153,42 @@ bool WheelCollider::FrameFromLocals(Frame& f, const Frame* like) const {
     }
     // A root maps points with its quaternion, not with a matrix: its own path.
     if (n == 0) return false;
+    // Each part takes its parent's rotation as it is (and so the root's matrix).
     const Quaternion q = root->localRotation();
-    // Each part takes its parent's rotation as it is (and so the root's matrix). A frame made
-    // before of the same rotation passed that test.
-    const bool shared = like && SameBits(like->rotation, q);
-    if (!shared && !KeptByIdentityProduct(q)) return false;
-    const Matrix3 turn = shared ? like->turn : Matrix3::Rotation(q);
-    const ColumnMap map(turn);
+    if (!base.made || !SameBits(base.rotation, q)) {
+        if (!KeptByIdentityProduct(q)) return false;
+        base.made = true;
+        base.rotation = q;
+        base.turn = Matrix3::Rotation(q);
+        ColumnMap::Columns(base.turn, base.columns);
+        base.top = nullptr;
+    }
+    const ColumnMap map(base.columns);
     // Each part's pose is its parent's map of its scaled local position plus the parent's
     // position; below an even scale the map is the rotation's matrix and the scales fold into
-    // the child's. The sums are the transforms' own, in the same order.
-    ColumnMap::Point position = ColumnMap::Load(root->localPosition());
-    Vector3 scale = root->localScale();
-    for (int i = n - 1; i >= 0; --i) {
+    // the child's. The sums are the transforms' own, in the same order. The part right below
+    // the root (a car's "Wheels") is the same for every wheel of a body.
+    const Transform* top = chain[n - 1];
+    if (base.top != top) {
+        const Vector3 s = root->localScale();
+        if (!Uniform(s)) return false;
+        ColumnMap::Store(
+            map.MapPlus(s.x, top->localPosition(), ColumnMap::Load(root->localPosition())),
+            base.topPosition);
+        base.topScale = top->localScale() * s.x;
+        base.top = top;
+    }
+    ColumnMap::Point position = ColumnMap::Load(base.topPosition);
+    Vector3 scale = base.topScale;
+    for (int i = n - 2; i >= 0; --i) {
         if (!Uniform(scale)) return false;
         const Transform* part = chain[i];
         position = map.MapPlus(scale.x, part->localPosition(), position);
         scale = part->localScale() * scale.x;
     }
     // suspensionOrigin(): the wheel's map of its scaled centre plus its position.
-    f.origin = ColumnMap::Store(map.MapPlus(scale, center, position));
-    f.rotation = q;
-    f.turn = turn;
+    origin = ColumnMap::Store(map.MapPlus(scale, center, position));
+    rotation = q;
     return true;
 }
 

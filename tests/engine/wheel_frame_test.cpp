@@ -150,14 +150,21 @@ WheelCollider* Build(World& w, const Case& k) {
     return wc;
 }
 
-void ExpectLikeTheTransforms(WheelCollider* wc, const WheelCollider::Frame& f,
-                             const std::string& what) {
+// Whether the frame made from the local values is the transforms' to the bit: the origin and
+// the rotation, and the base's matrix (whole and by columns) and the directions it turns.
+void ExpectLikeTheTransforms(WheelCollider* wc, Vector3 origin, Quaternion rotation,
+                             const WheelCollider::ChainBase& base, const std::string& what) {
     const Transform* t = wc->transform();
-    ExpectSame(f.origin, wc->suspensionOrigin(), what + " origin");
-    ExpectSame(f.rotation, t->rotation(), what + " rotation");
-    ExpectSame(f.turn, Matrix3::Rotation(t->rotation()), what + " matrix");
+    ExpectSame(origin, wc->suspensionOrigin(), what + " origin");
+    ExpectSame(rotation, t->rotation(), what + " rotation");
+    ExpectSame(base.rotation, t->rotation(), what + " base rotation");
+    const Matrix3 m = Matrix3::Rotation(t->rotation());
+    ExpectSame(base.turn, m, what + " matrix");
+    const float* c = base.columns;
+    ExpectSame(Matrix3{{c[0], c[4], c[8]}, {c[1], c[5], c[9]}, {c[2], c[6], c[10]}}, m,
+               what + " columns");
     for (Vector3 d : {Vector3::up(), Vector3::forward(), Vector3::right()})
-        ExpectSame(f.turn * d, t->TransformDirection(d), what + " direction");
+        ExpectSame(base.turn * d, t->TransformDirection(d), what + " direction");
 }
 
 TEST(WheelFrame, FromLocalValuesLikeTheTransformsOrNotAtAll) {
@@ -165,16 +172,20 @@ TEST(WheelFrame, FromLocalValuesLikeTheTransformsOrNotAtAll) {
         SCOPED_TRACE(k.name);
         World w;
         WheelCollider* wc = Build(w, k);
-        WheelCollider::Frame f;
-        f.origin = {7, 7, 7};
         // Before any pose is read (all stale) and again after the transforms worked them out.
         for (const char* when : {"stale", "read"}) {
-            const bool framed = wc->FrameFromLocals(f, nullptr);
+            Vector3 origin{7, 7, 7};
+            Quaternion rotation{7, 7, 7, 7};
+            WheelCollider::ChainBase base;
+            const bool framed = wc->FrameFromLocals(origin, rotation, base);
             ASSERT_EQ(framed, k.framed) << when;
-            if (framed)
-                ExpectLikeTheTransforms(wc, f, std::string(k.name) + " " + when);
-            else
-                ExpectSame(f.origin, Vector3{7, 7, 7}, "left as it was");
+            if (framed) {
+                ExpectLikeTheTransforms(wc, origin, rotation, base,
+                                        std::string(k.name) + " " + when);
+            } else {
+                ExpectSame(origin, Vector3{7, 7, 7}, "origin left as it was");
+                ExpectSame(rotation, Quaternion{7, 7, 7, 7}, "rotation left as it was");
+            }
         }
     }
 }
@@ -186,16 +197,23 @@ TEST(WheelFrame, FollowsEveryLocalChangeOnTheWay) {
     std::vector<Transform*> chain;
     for (Transform* t = wc->transform(); t; t = t->parent())
         chain.insert(chain.begin(), t);
-    WheelCollider::Frame f;
     auto check = [&](const std::string& what) {
-        ASSERT_TRUE(wc->FrameFromLocals(f, nullptr)) << what;
-        ExpectLikeTheTransforms(wc, f, what);
+        // A base per step, as the physics step keeps one per body.
+        Vector3 origin;
+        Quaternion rotation;
+        WheelCollider::ChainBase base;
+        ASSERT_TRUE(wc->FrameFromLocals(origin, rotation, base)) << what;
+        ExpectLikeTheTransforms(wc, origin, rotation, base, what);
     };
     check("built");
     chain[0]->set_position({-3, 1.5f, 8});
     check("root moved");
     chain[0]->set_rotation(Quaternion::Euler(-4, 200, 7));
     check("root turned");
+    chain[0]->set_localScale({0.75f, 0.75f, 0.75f});
+    check("root grown");
+    chain[1]->set_localPosition({0.1f, 0.2f, -0.3f});
+    check("wheels moved");
     chain[2]->set_localPosition({0.9f, -0.3f, 1.2f});
     check("corner moved");
     chain[1]->set_localScale({1.25f, 1.25f, 1.25f});
@@ -205,34 +223,60 @@ TEST(WheelFrame, FollowsEveryLocalChangeOnTheWay) {
     wc->center = {0, -0.1f, 0.05f};
     check("centre moved");
     chain[2]->set_localRotation(Quaternion::Euler(0, 5, 0));
-    EXPECT_FALSE(wc->FrameFromLocals(f, nullptr)) << "corner turned";
+    Vector3 origin;
+    Quaternion rotation;
+    WheelCollider::ChainBase base;
+    EXPECT_FALSE(wc->FrameFromLocals(origin, rotation, base)) << "corner turned";
     chain[2]->set_localRotation(kFlat);
     check("corner straight again");
 }
 
-TEST(WheelFrame, TakesTheMatrixOfAFrameTurnedToTheBitAlone) {
+// A car's four wheels one after another on one base, as the step makes them: each like the
+// transforms, the base made by the first and kept, and made again for a wheel below another
+// root or a root turned otherwise (its old matrix and top pose would show in every value).
+TEST(WheelFrame, WheelsOfOneBodyShareTheBaseOnlyWhereItHolds) {
     World w;
-    Case k{"car", CarChain(kTurn), {}, true};
-    WheelCollider* wc = Build(w, k);
-    // A frame made before, of another rotation, with a matrix that fits no rotation: taking it
-    // would show in every value.
-    WheelCollider::Frame other;
-    other.rotation = kYaw;
-    other.turn = {{2, 0, 0}, {0, 2, 0}, {0, 0, 2}};
-    WheelCollider::Frame f;
-    ASSERT_TRUE(wc->FrameFromLocals(f, &other));
-    ExpectLikeTheTransforms(wc, f, "another rotation");
-    // The same rotation but for the sign of a zero.
-    World w2;
-    WheelCollider* flat = Build(w2, {"flat", CarChain(kFlat), {0.1f, 0, 0}, true});
-    other.rotation = {-0.0f, 0, 0, 1};
-    ASSERT_TRUE(flat->FrameFromLocals(f, &other));
-    ExpectLikeTheTransforms(flat, f, "a zero's sign apart");
-    // A frame of the very rotation: its matrix is the one the transforms make.
-    WheelCollider::Frame same;
-    ASSERT_TRUE(wc->FrameFromLocals(same, nullptr));
-    ASSERT_TRUE(wc->FrameFromLocals(f, &same));
-    ExpectLikeTheTransforms(wc, f, "the same rotation");
+    auto corner = [](float x, float z) {
+        auto parts = CarChain(kTurn);
+        parts[1].position = {0.02f, 0.15f, -0.05f};  // so that its pose turns with the root
+        parts[2].position = {x, -0.25f, z};
+        return parts;
+    };
+    WheelCollider* first = Build(w, {"car", corner(0.8f, 1.35f), {}, true});
+    Transform* wheels = first->transform()->parent()->parent();
+    std::vector<WheelCollider*> all{first};
+    for (Vector3 at : {Vector3{-0.8f, -0.25f, 1.35f}, Vector3{0.8f, -0.25f, -1.3f},
+                       Vector3{-0.8f, -0.3f, -1.3f}}) {
+        GameObject* frame = w.CreateObject("corner", wheels);
+        frame->transform()->set_localPosition(at);
+        GameObject* col = w.CreateObject("collider", frame->transform());
+        col->transform()->set_localPosition({0.06f, 0.1f, 0});
+        col->transform()->set_localScale({1.1f, 1.1f, 0.9f});
+        all.push_back(col->AddComponent<WheelCollider>());
+    }
+    WheelCollider* other = Build(w, {"other car", CarChain(kTurn), {}, true});
+    other->transform()->root()->set_position({40, 2, -7});
+    WheelCollider* turned = Build(w, {"turned car", CarChain(kYaw), {}, true});
+    WheelCollider::ChainBase base;
+    for (WheelCollider* wc : all) {
+        Vector3 origin;
+        Quaternion rotation;
+        ASSERT_TRUE(wc->FrameFromLocals(origin, rotation, base));
+        EXPECT_EQ(base.top, wheels);
+        ExpectLikeTheTransforms(wc, origin, rotation, base, "a wheel of the car");
+    }
+    for (WheelCollider* wc : {other, turned, first}) {
+        Vector3 origin;
+        Quaternion rotation;
+        ASSERT_TRUE(wc->FrameFromLocals(origin, rotation, base));
+        ExpectLikeTheTransforms(wc, origin, rotation, base, "after another car's wheels");
+    }
+    // The same root turned otherwise: the part below it is posed again with the new matrix.
+    first->transform()->root()->set_rotation(kYaw);
+    Vector3 origin;
+    Quaternion rotation;
+    ASSERT_TRUE(first->FrameFromLocals(origin, rotation, base));
+    ExpectLikeTheTransforms(first, origin, rotation, base, "the root turned");
 }
 
 }  // namespace
