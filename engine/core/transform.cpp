@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -137,9 +138,14 @@ bool Uniform(Vector3 s) {
     return x == y && y == z && (x & 0x7fffffffu) - 1u < 0x7f800000u;
 }
 
-bool IsIdentity(Quaternion q) {
-    constexpr Quaternion kIdentity = Quaternion::identity();
-    return std::memcmp(&q, &kIdentity, sizeof q) == 0;
+// On the bits, in two halves read where the rotation is kept (a copy compared as a whole went
+// through the stack first).
+bool IsIdentity(const Quaternion& q) {
+    using Halves = std::array<std::uint64_t, 2>;
+    constexpr Halves kIdentity = std::bit_cast<Halves>(Quaternion::identity());
+    Halves h;
+    std::memcpy(&h, &q, sizeof h);
+    return h[0] == kIdentity[0] && h[1] == kIdentity[1];
 }
 
 // Whether p * identity gives p back to the bit. Each component of the product is the matching
@@ -182,46 +188,54 @@ void Transform::Invalidate() {
 }
 
 void Transform::UpdatePose() const {
-    if (parent_) {
-        const WorldPose& p = parent_->pose();
-        const Matrix3& m = parent_->map();
-        const Vector3 s = p.scale;
-        if (IsIdentity(localRotation_) && KeptByIdentityProduct(p.rotation)) {
-            // Most parts sit unturned in their parent: the product would give the parent's
-            // rotation back, and so the same matrix, which is copied if it is made already.
-            pose_.rotation = p.rotation;
-            matrixDirty_ = parent_->matrixDirty_;
-            if (!matrixDirty_) rotationMatrix_ = parent_->rotationMatrix_;
-        } else {
-            pose_.rotation = p.rotation * localRotation_;
-            matrixDirty_ = true;
-        }
-        pose_.position = m * Vector3::Scale(s, localPosition_) + p.position;
-        if (!p.skewed && Uniform(s)) {
-            // A uniform scale turns with the child: it only grows the child's own scale.
-            pose_.skewed = false;
-            pose_.scale = localScale_ * s.x;
-        } else {
-            if (!skew_) skew_ = std::make_unique<Skew>();
-            skew_->linearDirty = true;
-            skew_->inverseDirty = true;
-            pose_.skewed = true;
-            pose_.scale = localScale_;
-        }
-        if (!listed_) {
-            listed_ = true;
-            Transform& q = *parent_;
-            if (q.freshCount_ < kFreshSlots)
-                q.freshChildren_[q.freshCount_++] = const_cast<Transform*>(this);
-            else
-                q.freshOverflow_ = true;
-        }
-    } else {
+    const Transform* q = parent_;
+    if (!q) {
         pose_.rotation = localRotation_;
         pose_.position = localPosition_;
         pose_.scale = localScale_;
         pose_.skewed = false;
         matrixDirty_ = true;
+        keptByIdentity_ = KeptByIdentityProduct(localRotation_);
+        dirty_ = false;
+        return;
+    }
+    // The parent's pose and map, each brought up to date once (pose() and map() would test the
+    // parent's flags again after every call).
+    if (q->dirty_) q->UpdatePose();
+    const WorldPose& p = q->pose_;
+    const Matrix3* m = &q->freshMap();
+    const Vector3 s = p.scale;
+    if (IsIdentity(localRotation_) && q->keptByIdentity_) {
+        // Most parts sit unturned in their parent: the product would give the parent's
+        // rotation back, and so the same matrix, which is copied if it is made already.
+        pose_.rotation = p.rotation;
+        keptByIdentity_ = true;
+        matrixDirty_ = q->matrixDirty_;
+        if (!matrixDirty_) rotationMatrix_ = q->rotationMatrix_;
+    } else {
+        pose_.rotation = p.rotation * localRotation_;
+        keptByIdentity_ = KeptByIdentityProduct(pose_.rotation);
+        matrixDirty_ = true;
+    }
+    pose_.position = *m * Vector3::Scale(s, localPosition_) + p.position;
+    if (!p.skewed && Uniform(s)) {
+        // A uniform scale turns with the child: it only grows the child's own scale.
+        pose_.skewed = false;
+        pose_.scale = localScale_ * s.x;
+    } else {
+        if (!skew_) skew_ = std::make_unique<Skew>();
+        skew_->linearDirty = true;
+        skew_->inverseDirty = true;
+        pose_.skewed = true;
+        pose_.scale = localScale_;
+    }
+    if (!listed_) {
+        listed_ = true;
+        Transform& up = *parent_;
+        if (up.freshCount_ < kFreshSlots)
+            up.freshChildren_[up.freshCount_++] = const_cast<Transform*>(this);
+        else
+            up.freshOverflow_ = true;
     }
     dirty_ = false;
 }
@@ -241,7 +255,7 @@ const Matrix3& Transform::skewLinear() const {
 void Transform::InverseAffine(Matrix3& a, Vector3& b) const {
     const WorldPose& w = pose();
     if (!w.skewed) {
-        Matrix3 back = rotationMatrix().Transposed();
+        Matrix3 back = freshRotationMatrix().Transposed();
         a = UnscaleRows(back, w.scale);
         b = Vector3::Unscale(back * -w.position, w.scale);
     } else {
@@ -295,7 +309,8 @@ Vector3 Transform::lossyScale() const {
 Vector3 Transform::TransformPoint(Vector3 p) const {
     if (!parent_) return localRotation_ * Vector3::Scale(localScale_, p) + localPosition_;
     const WorldPose& w = pose();
-    return map() * Vector3::Scale(w.scale, p) + w.position;
+    const Matrix3& m = freshMap();
+    return m * Vector3::Scale(w.scale, p) + w.position;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
@@ -304,7 +319,7 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const {
                                 localScale_);
     const WorldPose& w = pose();
     if (!w.skewed)
-        return Vector3::Unscale(rotationMatrix().TransposedTimes(p - w.position), w.scale);
+        return Vector3::Unscale(freshRotationMatrix().TransposedTimes(p - w.position), w.scale);
     const Skew& k = skewInverse();
     return Vector3::Unscale(k.inverse * p + k.inverseOffset, localScale_);
 }
@@ -312,13 +327,13 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const {
 Vector3 Transform::TransformVector(Vector3 v) const {
     if (!parent_) return localRotation_ * Vector3::Scale(localScale_, v);
     const WorldPose& w = pose();
-    return map() * Vector3::Scale(w.scale, v);
+    return freshMap() * Vector3::Scale(w.scale, v);
 }
 
 Vector3 Transform::InverseTransformVector(Vector3 v) const {
     if (!parent_) return Vector3::Unscale(Quaternion::Inverse(localRotation_) * v, localScale_);
     const WorldPose& w = pose();
-    if (!w.skewed) return Vector3::Unscale(rotationMatrix().TransposedTimes(v), w.scale);
+    if (!w.skewed) return Vector3::Unscale(freshRotationMatrix().TransposedTimes(v), w.scale);
     return Vector3::Unscale(skewInverse().inverse * v, localScale_);
 }
 

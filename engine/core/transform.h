@@ -141,16 +141,25 @@ private:
         if (dirty_) UpdatePose();
         return pose_;
     }
-    // Made when first needed after the pose changed: many reads want the position alone.
-    const Matrix3& rotationMatrix() const {
-        if (dirty_) UpdatePose();
+    // Made when first needed after the pose changed: many reads want the position alone. The
+    // fresh forms are for a pose already brought up to date (a read that has just called pose()
+    // need not test the flag again).
+    const Matrix3& freshRotationMatrix() const {
         if (matrixDirty_) {
             rotationMatrix_ = Matrix3::Rotation(pose_.rotation);
             matrixDirty_ = false;
         }
         return rotationMatrix_;
     }
-    const Matrix3& map() const { return pose().skewed ? skewLinear() : rotationMatrix(); }
+    const Matrix3& rotationMatrix() const {
+        if (dirty_) UpdatePose();
+        return freshRotationMatrix();
+    }
+    const Matrix3& freshMap() const { return pose_.skewed ? skewLinear() : freshRotationMatrix(); }
+    const Matrix3& map() const {
+        if (dirty_) UpdatePose();
+        return freshMap();
+    }
     const Matrix3& skewLinear() const;
     const Skew& skewInverse() const;
     void UpdatePose() const;
@@ -189,6 +198,9 @@ private:
     mutable bool dirty_ = true;
     mutable bool matrixDirty_ = true;
     mutable bool listed_ = false;  // counted among the parent's fresh children
+    // Whether the world rotation times the identity gives it back to the bit (see
+    // KeptByIdentityProduct): worked out with the rotation, read by each unturned child.
+    mutable bool keptByIdentity_ = false;
     // The children that may hold a fresh pose, kept in the transform itself (a list on the heap
     // would be one more cache line per pose worked out). Every fresh child is in freshChildren_
     // unless freshOverflow_ says that more than fit did; marking then walks all children.

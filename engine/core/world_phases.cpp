@@ -52,28 +52,31 @@ template <void (Component::*fn)()>
 void World::RunList(PhaseList& list, const char* what) {
     // A call may enable, disable, create or destroy components: the list then changed under
     // the pass, which goes on with the first component created after the one just called, as
-    // a walk over every component in creation order would.
+    // a walk over every component in creation order would. The list changes only through
+    // Insert and Remove, which move its version: while the version stands, its entries, their
+    // number and their place in memory are those read before the call, so the pass reads them
+    // again only after a change.
     // The next component is fetched while this one runs: the first touch of each component
     // waited on memory.
-    size_t i = 0;
-    while (i < list.items.size()) {
-        Component* c = list.items[i].c;
-        const std::uint64_t seq = list.items[i].seq;
-        if (i + 1 < list.items.size()) __builtin_prefetch(list.items[i + 1].c);
-        const std::uint64_t version = list.version;
+    const PhaseEntry* at = list.items.data();
+    const PhaseEntry* end = at + list.items.size();
+    std::uint64_t version = list.version;
+    while (at != end) {
+        Component* c = at->c;
+        const std::uint64_t seq = at->seq;
+        ++at;
+        if (at != end) __builtin_prefetch(at->c);
         try {
             (c->*fn)();
         } catch (const std::exception& e) {
             log_.Exception(std::string(what) + " of " + c->TypeName() + ": " + e.what());
         }
-        if (list.version == version) {
-            ++i;
-            continue;
-        }
-        i = static_cast<size_t>(
-            std::upper_bound(list.items.begin(), list.items.end(), seq,
-                             [](std::uint64_t s, const PhaseEntry& a) { return s < a.seq; }) -
-            list.items.begin());
+        if (list.version == version) continue;
+        version = list.version;
+        const PhaseEntry* begin = list.items.data();
+        end = begin + list.items.size();
+        at = std::upper_bound(begin, end, seq,
+                              [](std::uint64_t s, const PhaseEntry& a) { return s < a.seq; });
     }
 }
 

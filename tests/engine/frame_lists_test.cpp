@@ -148,6 +148,49 @@ TEST_F(FrameLists, ChangesDuringAPassFollowCreationOrder) {
     g_calls = &calls;
 }
 
+// A pass keeps the list's entries where it read them while the list stands; a call that makes
+// the list grow past its room moves them (the sanitizers see a pass that reads the old place),
+// and the pass must go on with the first component created after the caller, in the new list.
+TEST_F(FrameLists, APassFollowsAListThatGrowsOrShrinksUnderIt) {
+    constexpr int kBatch = 30;
+    for (bool grow : {true, false}) {
+        SCOPED_TRACE(grow ? "grows" : "shrinks");
+        World w;
+        std::vector<std::string> seen;
+        g_calls = &seen;
+        std::vector<Updater*> u;
+        auto add = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                const std::string id = "u" + std::to_string(u.size());
+                u.push_back(w.CreateObject(id)->AddComponent<Updater>());
+                u.back()->id = id;
+            }
+        };
+        // Two batches started one frame after the other, each disabled after its start: the
+        // list never held both, so enabling them all at once makes it grow past its room.
+        add(2 + kBatch);
+        w.Step();
+        for (size_t i = 2; i < u.size(); ++i)
+            u[i]->set_enabled(false);
+        add(kBatch);
+        w.Step();
+        for (size_t i = 2; i < u.size(); ++i)
+            u[i]->set_enabled(!grow);
+        seen.clear();
+        // u1 enables all later ones, or disables every other later one.
+        u[1]->onUpdate = [&] {
+            for (size_t i = 2; i < u.size(); ++i)
+                if (grow || i % 2 == 0) u[i]->set_enabled(grow);
+        };
+        w.Step();
+        std::vector<std::string> expected = {"u0.Update", "u1.Update"};
+        for (size_t i = 2; i < u.size(); ++i)
+            if (grow || i % 2 == 1) expected.push_back(u[i]->id + ".Update");
+        EXPECT_EQ(seen, expected);
+    }
+    g_calls = &calls;
+}
+
 TEST_F(FrameLists, ReenabledEarlierComponentWaitsForTheNextFrame) {
     Updater* a = AddUpdater("a");
     Updater* b = AddUpdater("b");

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -233,6 +234,23 @@ const std::vector<std::pair<const char*, std::function<void(Built&)>>> kChanges 
      [](Built& b) {
          b.root->set_position({-25.95f, 0.045f, 13.45f});
          b.root->set_rotation(Quaternion(0.00084f, -0.59f, -0.0033f, 0.8067f));
+     }},
+    // Whether an unturned child may take its parent's rotation as it is is worked out with the
+    // parent's rotation and kept with it: these turn the root to rotations where the answer
+    // changes, both ways.
+    {"the root turns to one with a negative zero",
+     [](Built& b) { b.root->set_localRotation(Quaternion(kNegZero, 0.6f, 0, 0.8f)); }},
+    {"the root turns to NaN",
+     [](Built& b) { b.root->set_localRotation(Quaternion(kNaN, 0, 0, 1)); }},
+    {"the root turns to a plain rotation",
+     [](Built& b) { b.root->set_rotation(Quaternion::Euler(0, 90, 0)); }},
+    {"a turned part gets a negative zero",
+     [](Built& b) {
+         for (Transform* t : b.chain) {
+             const Quaternion r = t->localRotation();
+             if (std::memcmp(&r, &kId, sizeof r) != 0)
+                 t->set_localRotation(Quaternion(0, kNegZero, 0.6f, 0.8f));
+         }
      }},
     {"an unturned part turns",
      [](Built& b) { b.chain.front()->set_localRotation(Quaternion::Euler(0, 30, 0)); }},
