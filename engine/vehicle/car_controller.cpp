@@ -254,11 +254,10 @@ void CarController::Drivetrain(float dt) {
     // Traction control eases the drive while the driven tyres spin.
     if (beh.tractionControl > 0.0f && torque > 0.0f) {
         float spin = 0.0f;
-        for (const StepWheel& s : stepWheels_) {
-            WheelHit h;
-            if (s.power && s.collider && s.collider->GetGroundHit(h))
-                spin = std::max(spin, h.forwardSlip);
-        }
+        // The driven wheels' hits read where they are (GetGroundHit would copy each whole).
+        for (const StepWheel& s : stepWheels_)
+            if (s.power && s.collider && s.collider->isGrounded())
+                spin = std::max(spin, s.collider->state().hit.forwardSlip);
         torque *= 1.0f - Mathf::Clamp01(beh.tractionControl * spin);
     }
     float wheelTorque = torque * ratio * finalRatio * static_cast<float>(direction);

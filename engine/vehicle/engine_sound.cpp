@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "engine/vehicle/local_pose.h"
 
 namespace engine {
 
@@ -42,7 +43,10 @@ AudioListener* PickListener(Component& owner, Ref<AudioListener>& slot, AudioLis
 // 1 next to the listener, falling to 0 at maxDistance; 1 without a listener.
 float DistanceFade(const Component& owner, const AudioListener* l, float maxDistance) {
     if (!l || !(maxDistance > 0.0f)) return 1.0f;
-    float d = Vector3::Distance(owner.transform()->position(), l->transform()->position());
+    // The source's place from its parent's pose: nothing else reads the sound object's own
+    // pose, which goes stale whenever the car moves.
+    float d = Vector3::Distance(local_pose::WorldPositionOf(owner.transform()),
+                                l->transform()->position());
     return Mathf::Clamp01(1.0f - d / maxDistance);
 }
 

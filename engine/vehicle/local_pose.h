@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/transform.h"
 #include "engine/math/math.h"
 #include "engine/math/matrix3.h"
@@ -47,6 +51,17 @@ inline Vector3 TurnPointOnX(Quaternion q, float vx) {
 inline bool OnXAxis(Vector3 v) {
     return ((std::bit_cast<std::uint32_t>(v.y) | std::bit_cast<std::uint32_t>(v.z)) &
             0x7fffffffu) == 0u;
+}
+
+// Where `t` is in the world, from its parent's pose and its own local position, without working
+// out (and keeping) `t`'s own world pose. It is how that pose places `t` (the same sum on the
+// same values), so the bits agree. For a part that is written or read for its place alone on
+// every frame (a label turned to the camera, a sound's source), its own pose would be worked out
+// only to be marked stale again, and its parent's next marking would have one more child to
+// visit.
+inline Vector3 WorldPositionOf(const Transform* t) {
+    const Transform* p = t->parent();
+    return p ? p->TransformPoint(t->localPosition()) : t->localPosition();
 }
 
 // A point of `t`'s own space in its parent's space.
@@ -175,7 +190,25 @@ struct LocalValues {
     static LocalValues Of(const Transform* t) {
         return {t->localPosition(), t->localRotation(), t->localScale()};
     }
-    bool SameAs(const LocalValues& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+    // Bit for bit. With SSE2: two 16-byte compares and one of 8 bytes folded into one test (a
+    // plain memcmp of the 40 bytes branches after every 8, on every frame of every wheel).
+    bool SameAs(const LocalValues& o) const {
+#if defined(__SSE2__)
+        const auto* a = reinterpret_cast<const unsigned char*>(this);
+        const auto* b = reinterpret_cast<const unsigned char*>(&o);
+        auto load = [](const unsigned char* p) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        };
+        const __m128i same = _mm_and_si128(_mm_cmpeq_epi8(load(a), load(b)),
+                                           _mm_cmpeq_epi8(load(a + 16), load(b + 16)));
+        std::uint64_t ta, tb;
+        std::memcpy(&ta, a + 32, sizeof ta);
+        std::memcpy(&tb, b + 32, sizeof tb);
+        return _mm_movemask_epi8(same) == 0xffff && ta == tb;
+#else
+        return std::memcmp(this, &o, sizeof o) == 0;
+#endif
+    }
 };
 static_assert(sizeof(LocalValues) == 10 * sizeof(float), "compared as plain bytes");
 

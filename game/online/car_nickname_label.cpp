@@ -3,6 +3,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/vehicle/local_pose.h"
 #include "game/cameras/drone.h"
 #include "game/online/nickname.h"
 #include "net/bridge/network.h"
@@ -42,6 +43,7 @@ void CarNicknameLabel::FindCamera() {
     camInUse_ = FirstCameraInUse();
     camTagged_ =
         camInUse_ && (camInUse_->CompareTag(kMainCamera) || camInUse_->CompareTag(kOtherCamera));
+    drone_ = CarUiManager::Instance(world());
     cameraFound_.Take(world());
 }
 
@@ -76,7 +78,7 @@ void CarNicknameLabel::Update() {
     engine::Camera* cam = camInUse_;
     if (_cam.get() != cam) _cam = cam;
     // Drone mode on hides every label; a scene without the drone panel counts as drone mode off.
-    CarUiManager* drone = CarUiManager::Instance(world());
+    CarUiManager* drone = drone_;
     bool seen = camTagged_ && !(drone && drone->Status());
     if (!seen) {
         label->set_alpha(0.0f);
@@ -87,7 +89,9 @@ void CarNicknameLabel::Update() {
     // The label's readable face is its back: it looks at the camera and turns half way round
     // about its own up axis, in one write. With the camera on the label there is no way to
     // look, and the half turn alone is made.
-    const engine::Vector3 toEye = eye - t->position();
+    // Its place from its parent's pose: the label's own world pose would be worked out here
+    // only to go stale again at the write below.
+    const engine::Vector3 toEye = eye - engine::local_pose::WorldPositionOf(t);
     if (toEye.sqrMagnitude() < 1e-12f) {
         t->Rotate(engine::Vector3{0.0f, 180.0f, 0.0f});
     } else {

@@ -24,6 +24,8 @@ class NetworkView;
 
 namespace game {
 
+class CarUiManager;
+
 class CarNicknameLabel final : public engine::Component {
     ENGINE_COMPONENT(CarNicknameLabel)
 public:
@@ -50,8 +52,9 @@ public:
 private:
     void ShowOwnerName();
     engine::Camera* FirstCameraInUse() const;
-    // The camera in use and whether its tag lets labels show, found again only when the
-    // hierarchy changed (enabling, activating or re-tagging a camera moves its version).
+    // The camera in use and whether its tag lets labels show, and the scene's drone panel,
+    // found again only when the hierarchy changed (enabling, activating or re-tagging a camera
+    // moves its version, and so does making or destroying a drone panel).
     void FindCamera();
 
     engine::Ref<engine::Label> nicknameText;
@@ -69,6 +72,7 @@ private:
     engine::HierarchyStamp cameraFound_;
     engine::Camera* camInUse_ = nullptr;
     bool camTagged_ = false;  // camInUse_ is the main camera or one tagged "GGG"
+    CarUiManager* drone_ = nullptr;
 };
 
 }  // namespace game

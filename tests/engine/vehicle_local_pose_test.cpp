@@ -200,6 +200,74 @@ TEST(LocalPoseSteps, AKeptChainWalksLikeTheWalkUp) {
     EXPECT_FALSE(lp::FindChain(levels[lp::kMaxDepth], frame, kept));
 }
 
+// A part's place from its parent's pose gives the bits of the part's own world pose, at every
+// level of a chain (the root, its child, deeper, below a stretched scale), for every kind of
+// local pose in the table, and again after the root moved and turned (read first, then after the
+// pose was worked out, then stale again).
+TEST(LocalPoseSteps, WorldPositionFromTheParentIsThePosesPosition) {
+    World w;
+    World::Scope scope{w};
+    std::vector<Transform*> chain;  // the root first
+    Transform* parent = nullptr;
+    for (int i = 0; i < 5; ++i) {
+        parent = w.CreateObject("level" + std::to_string(i), parent)->transform();
+        chain.push_back(parent);
+    }
+    auto expectSame = [](const Transform* t, const std::string& what) {
+        const Vector3 got = lp::WorldPositionOf(t);
+        const Vector3 pose = t->position();
+        EXPECT_EQ(std::memcmp(&got, &pose, sizeof got), 0)
+            << what << ": " << got.x << "," << got.y << "," << got.z << " against " << pose.x << ","
+            << pose.y << "," << pose.z;
+    };
+    const auto& locals = Locals();
+    const std::vector<Quaternion> rootTurns = {Quaternion::identity(), Quaternion::Euler(0, 90, 0),
+                                               Quaternion::Euler(-12, 170, 33)};
+    for (std::size_t k = 0; k < locals.size(); ++k) {
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            const Local& l = locals[(k + i * 2) % locals.size()];
+            chain[i]->set_localPosition(l.position);
+            chain[i]->set_localRotation(l.rotation);
+            chain[i]->set_localScale(l.scale);
+        }
+        for (std::size_t r = 0; r < rootTurns.size(); ++r) {
+            chain[0]->set_localRotation(rootTurns[r]);
+            chain[0]->set_localPosition({3.0f * static_cast<float>(r), -1.5f, 0.25f});
+            for (std::size_t i = chain.size(); i-- > 0;)
+                expectSame(chain[i], "round " + std::to_string(k) + ", turn " + std::to_string(r) +
+                                         ", level " + std::to_string(i));
+        }
+    }
+}
+
+// Kept local values compare bit for bit: equal values are the same, and a change of any one
+// bit of any of the 40 bytes (each word of each part, the last eight bytes included) is told,
+// as are the values that compare equal as floats but differ in their bits (a zero's sign, NaNs
+// of different payloads).
+TEST(LocalPoseSteps, KeptLocalValuesCompareEveryBit) {
+    const lp::LocalValues base{{0.7f, -0.35f, 1.4f}, Quaternion::Euler(10, 20, 30), {1, 2, 3}};
+    lp::LocalValues same = base;
+    EXPECT_TRUE(base.SameAs(same));
+    for (std::size_t byte = 0; byte < sizeof base; ++byte)
+        for (int bit = 0; bit < 8; ++bit) {
+            lp::LocalValues other = base;
+            reinterpret_cast<unsigned char*>(&other)[byte] ^= static_cast<unsigned char>(1 << bit);
+            EXPECT_FALSE(base.SameAs(other)) << "byte " << byte << " bit " << bit;
+            EXPECT_FALSE(other.SameAs(base)) << "byte " << byte << " bit " << bit;
+        }
+    lp::LocalValues zero{{0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}};
+    lp::LocalValues negativeZero = zero;
+    negativeZero.scale.z = 1.0f;
+    negativeZero.position.z = -0.0f;
+    EXPECT_FALSE(zero.SameAs(negativeZero));
+    lp::LocalValues nan = zero;
+    nan.rotation.w = std::nanf("1");
+    lp::LocalValues otherNan = zero;
+    otherNan.rotation.w = std::nanf("2");
+    EXPECT_TRUE(nan.SameAs(nan)) << "the same bits, NaN or not";
+    EXPECT_FALSE(nan.SameAs(otherNan));
+}
+
 TEST(LocalPoseSteps, RollAboutOwnXIsTheFullProduct) {
     const std::vector<Quaternion> turns = {
         Quaternion::identity(),       Quaternion::Euler(0, 35, 0),      Quaternion::Euler(0, 0, -6),

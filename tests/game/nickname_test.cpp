@@ -326,6 +326,29 @@ TEST_F(CarLabelTest, DroneModeHidesEveryLabelAndSwitchingItOffShowsThemOnTheNext
     for (engine::Label* l : labels)
         EXPECT_FLOAT_EQ(l->alpha(), 0.0f);
 
+    // The labels keep the drone panel they found until the hierarchy changes: with the panel
+    // gone (its drone still flying) they show, and a new panel in drone mode hides them again.
+    DroneController* flying = drone->MyDrone.get();
+    ASSERT_NE(flying, nullptr);
+    {
+        engine::World::Scope scope(ann);
+        ann.Destroy(drone);
+    }
+    StepSeconds(0.05f);
+    ASSERT_EQ(CarUiManager::Instance(ann), nullptr);
+    for (engine::Label* l : labels)
+        EXPECT_GT(l->alpha(), 0.0f) << "no drone panel: drone mode off";
+    {
+        engine::World::Scope scope(ann);
+        drone = ann.CreateObject("NewDroneUi")->AddComponent<CarUiManager>();
+        drone->MyDrone = flying;
+    }
+    ASSERT_EQ(CarUiManager::Instance(ann), drone);
+    ASSERT_TRUE(drone->Status());
+    StepSeconds(0.05f);
+    for (engine::Label* l : labels)
+        EXPECT_FLOAT_EQ(l->alpha(), 0.0f) << "the new panel's drone mode";
+
     {
         engine::World::Scope scope(ann);
         drone->StatusDrone(false);
