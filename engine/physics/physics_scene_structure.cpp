@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h"
+#include "engine/physics/body_origin.h"
 #include "engine/physics/physics_scene_impl.h"
 #include "engine/physics/scene_broadphase.h"
 
@@ -647,7 +648,7 @@ void PhysicsScene::Impl::ProjectJoints() {
 void PhysicsScene::Impl::WriteBack(BodyRec* b) {
     const btTransform& tr = b->body->getWorldTransform();
     Quaternion q = FromBt(tr.getRotation());
-    Vector3 p = FromBt(tr.getOrigin()) - q * b->com;
+    Vector3 p = TransformOrigin(FromBt(tr.getOrigin()), q, b->com);
     Transform* t = b->t;
     t->set_position(p);
     t->set_rotation(q);
