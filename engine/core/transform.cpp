@@ -152,12 +152,16 @@ bool IsIdentity(const Quaternion& q) {
 // one of p plus three products with zero, which leave a finite value as it is, with one
 // exception: a negative zero plus a positive zero is a positive zero. An infinite component
 // makes NaN in the others.
-bool KeptByIdentityProduct(Quaternion p) {
-    auto kept = [](float f) {
-        const std::uint32_t u = std::bit_cast<std::uint32_t>(f);
-        return (u & 0x7f800000u) != 0x7f800000u && u != 0x80000000u;
-    };
-    return kept(p.x) && kept(p.y) && kept(p.z) && kept(p.w);
+// The four components are tested side by side (a test and a branch each cost four times as
+// many instructions).
+bool KeptByIdentityProduct(const Quaternion& p) {
+    using Lanes = std::uint32_t __attribute__((vector_size(16)));
+    Lanes u;
+    std::memcpy(&u, &p, sizeof u);
+    const auto bad = ((u & 0x7f800000u) == 0x7f800000u) | (u == 0x80000000u);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &bad, sizeof halves);
+    return (halves[0] | halves[1]) == 0;
 }
 
 Matrix3 UnscaleRows(const Matrix3& m, Vector3 s) {
@@ -294,7 +298,8 @@ void Transform::set_position(Vector3 p) {
     Write(localPosition_, parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
-void Transform::set_rotation(Quaternion q) {
+void Transform::SetRotation(float x, float y, float z, float w) {
+    const Quaternion q{x, y, z, w};
     Write(localRotation_,
           (parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q).normalized());
 }

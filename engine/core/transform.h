@@ -58,7 +58,10 @@ public:
     Vector3 position() const { return parent_ ? pose().position : localPosition_; }
     void set_position(Vector3 p);
     Quaternion rotation() const { return parent_ ? pose().rotation : localRotation_; }
-    void set_rotation(Quaternion q);
+    // Inline, handing the components on one by one: a rotation passed whole arrives in two
+    // register halves, which the setter stored and read back as one (a read that waits on two
+    // stores, since the processor cannot forward them to it).
+    void set_rotation(Quaternion q) { SetRotation(q.x, q.y, q.z, q.w); }
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void set_eulerAngles(Vector3 e) { set_rotation(Quaternion::Euler(e)); }
     Vector3 lossyScale() const;
@@ -111,6 +114,7 @@ private:
     friend class World;
     friend class GameObject;
     void RotateBy(float x, float y, float z, Space space);
+    void SetRotation(float x, float y, float z, float w);
     void TranslateBy(float x, float y, float z, Space space);
     void AttachChild(Transform* child, int index);
     void DetachChild(Transform* child);
