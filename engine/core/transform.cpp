@@ -311,7 +311,8 @@ Vector3 Transform::lossyScale() const {
     return s;
 }
 
-Vector3 Transform::TransformPoint(Vector3 p) const {
+Vector3 Transform::TransformPointOf(float x, float y, float z) const {
+    const Vector3 p{x, y, z};
     if (!parent_) return localRotation_ * Vector3::Scale(localScale_, p) + localPosition_;
     const WorldPose& w = pose();
     const Matrix3& m = freshMap();

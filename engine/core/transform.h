@@ -75,7 +75,9 @@ public:
     Vector3 up() const { return TransformDirection(Vector3::up()); }
     void set_forward(Vector3 f) { set_rotation(Quaternion::LookRotation(f)); }
 
-    Vector3 TransformPoint(Vector3 p) const;
+    // Inline, handing the components on as they are (a vector passed whole arrives split over
+    // two registers, which the call took apart again through memory).
+    Vector3 TransformPoint(Vector3 p) const { return TransformPointOf(p.x, p.y, p.z); }
     Vector3 InverseTransformPoint(Vector3 p) const;
     Vector3 TransformDirection(Vector3 d) const {
         return parent_ ? rotationMatrix() * d : localRotation_ * d;
@@ -115,6 +117,7 @@ private:
     friend class GameObject;
     void RotateBy(float x, float y, float z, Space space);
     void SetRotation(float x, float y, float z, float w);
+    Vector3 TransformPointOf(float x, float y, float z) const;
     void TranslateBy(float x, float y, float z, Space space);
     void AttachChild(Transform* child, int index);
     void DetachChild(Transform* child);

@@ -9,24 +9,42 @@
 
 namespace engine::physics_detail {
 
+namespace body_origin_detail {
+
+inline bool PositiveZero(float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits == 0u;
+}
+
+inline bool NegativeZero(float v) {
+    return v == 0.0f && std::signbit(v);
+}
+
+// Whether `at` plus or less `com` turned by `q` is `at` to the bit without the turn. A centre
+// of mass at the origin (+0 in every component; a camera mount's, which has no solid
+// colliders, and that of a car whose colliders balance about its origin) turns by a finite `q`
+// into zeros of either sign, and adding or taking away a zero of either sign gives every finite
+// component back bit for bit but -0 (-0 less -0, and -0 plus +0, are +0).
+inline bool TurnNotNeeded(Vector3 at, Quaternion q, Vector3 com) {
+    return PositiveZero(com.x) && PositiveZero(com.y) && PositiveZero(com.z) &&
+           std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) &&
+           at.IsFinite() && !NegativeZero(at.x) && !NegativeZero(at.y) && !NegativeZero(at.z);
+}
+
+}  // namespace body_origin_detail
+
 // `centre` less the body's centre of mass `com` turned by `q`: the position of the body's
-// transform. A centre of mass at the origin (+0 in every component, as a body without solid
-// colliders has: a camera mount riding on a car) turns by a finite `q` into zeros of either
-// sign, and taking a zero of either sign away gives every finite component back bit for bit
-// but -0 (-0 less -0 is +0); so such a body skips the turn unless a component of `centre` is
-// -0 or not finite.
+// transform.
 inline Vector3 TransformOrigin(Vector3 centre, Quaternion q, Vector3 com) {
-    const auto positiveZero = [](float v) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        return bits == 0u;
-    };
-    const auto negativeZero = [](float v) { return v == 0.0f && std::signbit(v); };
-    if (positiveZero(com.x) && positiveZero(com.y) && positiveZero(com.z) && std::isfinite(q.x) &&
-        std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) && centre.IsFinite() &&
-        !negativeZero(centre.x) && !negativeZero(centre.y) && !negativeZero(centre.z))
-        return centre;
+    if (body_origin_detail::TurnNotNeeded(centre, q, com)) return centre;
     return centre - q * com;
+}
+
+// `origin` plus the body's centre of mass `com` turned by `q`: where its centre of mass is.
+inline Vector3 CentreOfMass(Vector3 origin, Quaternion q, Vector3 com) {
+    if (body_origin_detail::TurnNotNeeded(origin, q, com)) return origin;
+    return origin + q * com;
 }
 
 }  // namespace engine::physics_detail

@@ -250,14 +250,23 @@ PhysicsScene::Impl::WheelScratch& PhysicsScene::Impl::ThreadWheelScratch() {
     return scratch;
 }
 
-void PhysicsScene::Impl::WheelFrame(const WheelRec& wr, WheelPose& pose, const WheelPose* like) {
-    // The origin first: mapping it makes the matrix the directions then reuse.
-    pose.origin = wr.w->suspensionOrigin();
+void PhysicsScene::Impl::WheelFrame(const WheelRec& wr, WheelPose& pose, const WheelPose* like,
+                                    WheelCollider::ChainBase& base) {
+    const bool framed = wr.w->FrameFromLocals(pose.origin, pose.rot, base);
     const Transform* t = wr.w->transform();
-    pose.rot = t->rotation();
+    if (!framed) {
+        // The origin first: mapping it makes the matrix the directions then reuse.
+        pose.origin = wr.w->suspensionOrigin();
+        pose.rot = t->rotation();
+    }
     if (like && SameBits(like->rot, pose.rot)) {
         pose.up = like->up;
         pose.forward = like->forward;
+        return;
+    }
+    if (framed) {
+        pose.up = base.turn * Vector3::up();
+        pose.forward = base.turn * Vector3::forward();
         return;
     }
     pose.up = t->TransformDirection(Vector3::up());
@@ -312,12 +321,13 @@ void PhysicsScene::Impl::GatherWheelCandidates(BodyRec* b) {
         }
     };
     const WheelPose* like = nullptr;
+    WheelCollider::ChainBase base;
     WheelAim aim;
     WheelRay* const rays = ws.rays.data();
     for (int idx : b->wheelIndices) {
         const WheelRec& wr = wheels[static_cast<size_t>(idx)];
         WheelRay& r = rays[idx];
-        WheelFrame(wr, r.pose, like);
+        WheelFrame(wr, r.pose, like, base);
         if (!like || !SameBits(aim.up, r.pose.up)) AimWheel(aim, r.pose.up);
         like = &r.pose;
         MakeWheelRay(wr.w, aim, r.pose.origin, r);
@@ -408,7 +418,8 @@ void PhysicsScene::Impl::SimulateWheels(float dt) {
             if (b->candidatesStep != wheelPass) GatherWheelCandidates(b);
             grounded = CastWheel(i, b, &hit);
         } else {
-            WheelFrame(wr, pose, nullptr);
+            WheelCollider::ChainBase base;
+            WheelFrame(wr, pose, nullptr, base);
             float length = std::max(wr.w->suspensionDistance, 0.0f) + std::max(wr.w->radius, 1e-3f);
             grounded = CastRayFirst(pose.origin, -pose.up, length, Physics::DefaultRaycastLayers,
                                     false, nullptr, &hit);
@@ -503,7 +514,9 @@ void PhysicsScene::Impl::SimulateWheel(const WheelRec& wr, const WheelPose& pose
     st.hadContact = true;
     st.compression = std::min(compression, travel);
     st.grounded = true;
-    st.ground = h.collider;
+    // Mostly the ground it stood on: setting the same live target again would only count its
+    // life block's references up and down.
+    if (st.ground.get() != h.collider) st.ground = h.collider;
 
     const JointSpring& sp = w->suspensionSpring;
     float target = Mathf::Clamp01(sp.targetPosition) * travel;

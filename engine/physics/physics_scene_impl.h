@@ -613,10 +613,12 @@ struct PhysicsScene::Impl {
     static void MakeWheelRay(const WheelCollider* w, const WheelAim& aim, Vector3 origin,
                              WheelRay& r);
 
-    // The wheel's pose for this step: its transform's, the directions turned by the matrix the
-    // transform keeps (the same bits as its rotation gives). They depend on the rotation alone,
-    // so a wheel turned to the bit as `like` (or null) takes them from it.
-    static void WheelFrame(const WheelRec& wr, WheelPose& pose, const WheelPose* like);
+    // The wheel's pose for this step: its transform's (from the local values where the wheel
+    // hangs below unturned parts, sharing `base` with the body's other wheels), the directions
+    // turned by the rotation's matrix (the same bits as its rotation gives). They depend on the
+    // rotation alone, so a wheel turned to the bit as `like` (or null) takes them from it.
+    static void WheelFrame(const WheelRec& wr, WheelPose& pose, const WheelPose* like,
+                           WheelCollider::ChainBase& base);
 
     void GatherWheelCandidates(BodyRec* b);
 

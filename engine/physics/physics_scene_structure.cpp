@@ -487,7 +487,7 @@ void PhysicsScene::Impl::Prepare() {
         Quaternion q = t->rotation();
         bool move = b->rb->TakeMoveRequest();
         if (b->posed && SamePose(p, q, b->lastPos, b->lastRot)) continue;
-        btTransform tr = MakeBt(p + q * b->com, q);
+        btTransform tr = MakeBt(CentreOfMass(p, q, b->com), q);
         b->body->setWorldTransform(tr);
         if (!(b->kinematic && move)) b->body->setInterpolationWorldTransform(tr);
         if (!b->rider) dyn->updateSingleAabb(b->body.get());

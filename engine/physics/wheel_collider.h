@@ -9,6 +9,7 @@
 // right).
 #include "engine/core/object.h"
 #include "engine/math/math.h"
+#include "engine/math/matrix3.h"
 #include "engine/physics/collider.h"
 
 namespace engine {
@@ -72,6 +73,27 @@ public:
     void GetWorldPose(Vector3& position, Quaternion& rotation) const;
     // Wheel centre at full extension, world space.
     Vector3 suspensionOrigin() const;
+
+    // What the wheels below one root share when the physics step works their poses out from
+    // the local values one after another: the root's rotation, the matrix of it (also by
+    // columns, each padded to four floats) and the pose of the part right below the root.
+    // Valid while no local value changes; the step keeps one for the wheels of one body.
+    struct ChainBase {
+        bool made = false;
+        Quaternion rotation;
+        Matrix3 turn;
+        alignas(16) float columns[12];
+        const Transform* top = nullptr;
+        alignas(16) float topPosition[4];
+        Vector3 topScale;
+    };
+    // suspensionOrigin() and the transform's world rotation to the bit as the transforms would
+    // work them out, made from the local values up to the root without writing any pose (the
+    // step reads a wheel's pose once, right after its body moved, and nothing else reads it
+    // before the body moves again); `base` then holds the rotation's matrix. Only for a wheel
+    // whose every part below the root sits unturned in its parent and below even scales (a
+    // car's wheels); false otherwise, leaving `origin` and `rotation` as they were.
+    bool FrameFromLocals(Vector3& origin, Quaternion& rotation, ChainBase& base) const;
 
     // --- used by the physics scene ---------------------------------------------------------
     struct State {

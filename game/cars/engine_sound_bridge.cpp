@@ -92,7 +92,9 @@ engine::AudioListener* EngineSoundBridge::ListenerOnCamera(engine::Camera* camer
 void EngineSoundBridge::UpdateListener() {
     engine::SpeedEngineSound* s = engineSound.get();
     if (!s) return;
-    if (engine::AudioListener* l = ListenerOnCamera(ListeningCamera(world())))
+    engine::World& w = world();
+    CameraManager* m = manager_.Get(w, [&w] { return CameraManager::Instance(w); });
+    if (engine::AudioListener* l = ListenerOnCamera(m ? m->ActiveCamera() : nullptr))
         if (s->audioListener.get() != l) s->audioListener = l;
     if (!s->audioListener)
         if (engine::AudioListener* l = ListenerOn(engine::Camera::main(world())))

@@ -31,6 +31,8 @@ class Camera;
 
 namespace game {
 
+class CameraManager;
+
 // The camera the player hears through: the camera manager's active camera, when the scene has
 // a manager (null otherwise).
 engine::Camera* ListeningCamera(engine::World& world);
@@ -70,6 +72,9 @@ private:
     double nextListenerSearch_ = 0;  // the "MainListener" search runs at most once a second
     const engine::Camera* listenerCamera_ = nullptr;
     engine::HierarchyFind<engine::AudioListener> cameraListener_;
+    // The scene's camera manager, found again only when the hierarchy changed (a manager made
+    // or destroyed moves its version); the camera in use is asked of it every frame.
+    engine::HierarchyFind<CameraManager> manager_;
 };
 
 class EngineSoundSetBridge final : public engine::Component {

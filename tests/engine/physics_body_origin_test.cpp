@@ -1,5 +1,6 @@
-// A body's transform stands at its centre of mass less the turned centre; a centre of mass at
-// the origin skips the turn, which must give the full working's bits in every case.
+// A body's transform stands at its centre of mass less the turned centre, and its centre of
+// mass at its transform plus the turned centre; a centre of mass at the origin skips the turn,
+// which must give the full working's bits in every case.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -41,7 +42,12 @@ TEST(TransformOrigin, GivesTheFullWorkingsBits) {
             for (size_t m = 0; m < coms.size(); ++m) {
                 const Vector3 full = centres[c] - turns[t] * coms[m];
                 const Vector3 got = TransformOrigin(centres[c], turns[t], coms[m]);
-                EXPECT_TRUE(SameBits(full, got)) << "turn " << t << " centre " << c << " com " << m;
+                EXPECT_TRUE(SameBits(full, got))
+                    << "origin: turn " << t << " centre " << c << " com " << m;
+                const Vector3 fullCentre = centres[c] + turns[t] * coms[m];
+                const Vector3 gotCentre = CentreOfMass(centres[c], turns[t], coms[m]);
+                EXPECT_TRUE(SameBits(fullCentre, gotCentre))
+                    << "centre: turn " << t << " origin " << c << " com " << m;
             }
 }
 

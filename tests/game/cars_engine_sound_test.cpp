@@ -177,6 +177,39 @@ TEST_F(EngineSoundInTheCity, ListenerFollowsTheActiveCamera) {
     }
 }
 
+// The bridge keeps the scene's camera manager it found until the hierarchy changes: a new
+// manager (which takes over as the scene's) is followed, and so is the camera in use that it
+// picks; the old one's destruction leaves the bridge on the new one.
+TEST_F(EngineSoundInTheCity, ANewCameraManagerIsFollowed) {
+    Open(0);
+    auto* bridge = world.FindObjectOfType<EngineSoundBridge>();
+    ASSERT_NE(bridge, nullptr);
+    CameraManager* old = CameraManager::Instance(world);
+    ASSERT_GE(old->camerasName.size(), 2u);
+    engine::Camera* before = old->ActiveCamera();
+    ASSERT_EQ(bridge->engineSound->audioListener.get(), ListenerOf(before));
+    // The new manager's one slot is a camera that the old one does not use now.
+    std::string other;
+    for (const std::string& name : old->camerasName) {
+        engine::GameObject* go = world.Find(name);
+        engine::Camera* cam = go ? go->GetComponent<engine::Camera>() : nullptr;
+        if (cam && cam != before && ListenerOf(cam)) other = name;
+    }
+    ASSERT_FALSE(other.empty());
+    auto* fresh = world.CreateObject("Other Cameras")->AddComponent<CameraManager>();
+    fresh->camerasName = {other};
+    ASSERT_EQ(CameraManager::Instance(world), fresh);
+    ASSERT_TRUE(world.StepUntil([&] { return fresh->listBuilt(); }, 5));
+    world.StepFrames(2);
+    engine::Camera* now = fresh->ActiveCamera();
+    ASSERT_EQ(now, world.Find(other)->GetComponent<engine::Camera>());
+    EXPECT_EQ(bridge->engineSound->audioListener.get(), ListenerOf(now));
+    world.Destroy(old);
+    world.StepFrames(2);
+    EXPECT_EQ(CameraManager::Instance(world), fresh);
+    EXPECT_EQ(bridge->engineSound->audioListener.get(), ListenerOf(now));
+}
+
 // The listener found on the camera in use is kept while that camera stays in use; one removed
 // from it and one added to it are seen on the next frame.
 TEST_F(EngineSoundInTheCity, AListenerReplacedOnTheCameraInUseIsHeardOnTheNextFrame) {
