@@ -25,6 +25,7 @@ LargePageHeap PutHeapOnLargePages(std::size_t reserve) {
     // The probe is larger than what the heap's top still has free, so the heap must grow to
     // serve it, and that growth takes the whole reserve in one step.
     const std::size_t probeSize = mallinfo2().keepcost + (std::size_t{1} << 20);
+    if (probeSize > static_cast<std::size_t>(std::numeric_limits<int>::max() / 2)) return result;
     if (mallopt(M_TOP_PAD, static_cast<int>(reserve)) == 0) return result;
     // Served from the heap's top rather than from a mapping of its own (glibc refuses a
     // threshold above its own limit, and then the probe is left unmarked below).

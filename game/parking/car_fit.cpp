@@ -21,7 +21,7 @@ constexpr const char* kFrontTag = "Front";
 constexpr const char* kBackTag = "Back";
 // The end markers are trigger volumes only the park places read: on the layer that casts skip,
 // so that the chase camera's obstacle cast (and the drone's pick ray) sees through them. On the
-// car's own layer they held the chase camera a metre behind the car's back.
+// car's own layer they held the chase camera at the car's back.
 constexpr int kMarkerLayer =
     std::countr_zero(static_cast<unsigned>(engine::Physics::IgnoreRaycastLayer));
 
