@@ -23,11 +23,19 @@ TEST(TransformOrigin, GivesTheFullWorkingsBits) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<Quaternion> turns = {
-        Quaternion::identity(),         {0.0f, 0.0f, 0.0f, -1.0f},
-        {0.3f, -0.5f, 0.1f, 0.806226f}, {-0.7071068f, 0.0f, 0.0f, 0.7071068f},
-        {0.5f, 0.5f, -0.5f, -0.5f},     {-0.0f, -0.0f, -0.0f, 1.0f},
-        {0.0f, 1.0f, 0.0f, 0.0f},       {1e-20f, -3e-20f, 0.0f, 1.0f},
-        {nan, 0.0f, 0.0f, 1.0f},        {inf, 0.0f, 0.0f, 1.0f},
+        Quaternion::identity(),
+        {0.0f, 0.0f, 0.0f, -1.0f},
+        {0.3f, -0.5f, 0.1f, 0.806226f},
+        {-0.7071068f, 0.0f, 0.0f, 0.7071068f},
+        {0.5f, 0.5f, -0.5f, -0.5f},
+        {-0.0f, -0.0f, -0.0f, 1.0f},
+        {0.0f, 1.0f, 0.0f, 0.0f},
+        {1e-20f, -3e-20f, 0.0f, 1.0f},
+        {nan, 0.0f, 0.0f, 1.0f},
+        {inf, 0.0f, 0.0f, 1.0f},
+        // Finite, but large enough that the turn's matrix overflows: a zero times it is NaN.
+        {3e19f, 0.0f, 0.0f, 1.0f},
+        {0.0f, -2e19f, 1e19f, 1.0f},
     };
     const std::vector<Vector3> centres = {
         {0.0f, 0.0f, 0.0f},   {-0.0f, 0.0f, 0.0f},     {0.0f, -0.0f, -0.0f}, {-0.0f, -0.0f, -0.0f},
