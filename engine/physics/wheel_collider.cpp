@@ -1,13 +1,12 @@
 #include "engine/physics/wheel_collider.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
 
+#include "engine/core/pose_bits.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -33,32 +32,13 @@ Vector3 WheelCollider::suspensionOrigin() const {
 
 namespace {
 
-// The same tests the transforms make on the bits (see Transform::UpdatePose): a local rotation
-// that is the identity, a parent rotation that the product with it gives back, and a scale that
-// turns with the child (the same on every axis, neither zero nor NaN).
-bool IsIdentity(Quaternion q) {
-    constexpr Quaternion kIdentity = Quaternion::identity();
-    return std::memcmp(&q, &kIdentity, sizeof q) == 0;
-}
-
-bool KeptByIdentityProduct(Quaternion p) {
-    auto kept = [](float f) {
-        const std::uint32_t u = std::bit_cast<std::uint32_t>(f);
-        return (u & 0x7f800000u) != 0x7f800000u && u != 0x80000000u;
-    };
-    return kept(p.x) && kept(p.y) && kept(p.z) && kept(p.w);
-}
-
-bool Uniform(Vector3 s) {
-    const std::uint32_t x = std::bit_cast<std::uint32_t>(s.x);
-    const std::uint32_t y = std::bit_cast<std::uint32_t>(s.y);
-    const std::uint32_t z = std::bit_cast<std::uint32_t>(s.z);
-    return x == y && y == z && (x & 0x7fffffffu) - 1u < 0x7f800000u;
-}
-
-bool SameBits(Quaternion a, Quaternion b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+// The same tests the transforms make on the bits, so that a frame made here takes the shortcuts
+// a pose takes: a local rotation that is the identity, a parent rotation that the product with it
+// gives back, and a scale that turns with the child.
+using pose_bits::IsIdentity;
+using pose_bits::KeptByIdentityProduct;
+using pose_bits::SameBits;
+using pose_bits::Uniform;
 
 // The rotation's matrix by columns, so that `turn * v + p` is made on whole vectors: each lane
 // adds its row's three products in the row's order and then p's component, the very sums of

@@ -16,6 +16,7 @@
 
 #include "engine/core/world.h"
 #include "engine/math/matrix3.h"
+#include "tests/engine/expect_bits.h"
 
 namespace engine {
 namespace {
@@ -57,26 +58,8 @@ Vector3 DivideEach(Vector3 v, Vector3 s) {
     return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
 }
 
-// The same bits, or NaN on both sides (which NaN a product passes on may depend on the order
-// the compiler gave its operands).
-bool Same(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) ||
-           (std::isnan(a) && std::isnan(b));
-}
-
-void ExpectSame(Vector3 a, Vector3 b, const std::string& what) {
-    EXPECT_TRUE(Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z))
-        << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
-        << ", " << b.z << ")" << (std::signbit(a.x) != std::signbit(b.x) ? " x sign" : "")
-        << (std::signbit(a.y) != std::signbit(b.y) ? " y sign" : "")
-        << (std::signbit(a.z) != std::signbit(b.z) ? " z sign" : "");
-}
-
-void ExpectSame(Quaternion a, Quaternion b, const std::string& what) {
-    EXPECT_TRUE(Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z) && Same(a.w, b.w))
-        << what << ": (" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") vs (" << b.x
-        << ", " << b.y << ", " << b.z << ", " << b.w << ")";
-}
+using testing::ExpectSame;
+using testing::Same;
 
 const Vector3 kProbes[] = {{0.7f, -1.3f, 2.1f}, {0, 0, 0}, {-250.5f, 3.25f, 1e-3f}};
 

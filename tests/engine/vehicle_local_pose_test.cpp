@@ -66,6 +66,19 @@ const std::vector<Local>& Locals() {
     return table;
 }
 
+void Apply(Transform* t, const Local& l) {
+    t->set_localPosition(l.position);
+    t->set_localRotation(l.rotation);
+    t->set_localScale(l.scale);
+}
+
+// Round `k` of a chain test: the parts take the table's entries from the k-th on, `stride` apart.
+void ApplyRound(const std::vector<Transform*>& chain, std::size_t k, std::size_t stride) {
+    const auto& locals = Locals();
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        Apply(chain[i], locals[(k + i * stride) % locals.size()]);
+}
+
 const std::vector<Vector3>& Points() {
     static const std::vector<Vector3> points = {{0, 0, 0},
                                                 {-0.06f, 0, 0},
@@ -82,9 +95,7 @@ TEST(LocalPoseSteps, EachStepGivesTheFullWorkingsValue) {
     World::Scope scope{w};
     Transform* t = w.CreateObject("part")->transform();
     for (const Local& l : Locals()) {
-        t->set_localPosition(l.position);
-        t->set_localRotation(l.rotation);
-        t->set_localScale(l.scale);
+        Apply(t, l);
         for (Vector3 p : Points()) {
             const std::string what = std::string(l.name) + " at " + std::to_string(p.x) + "," +
                                      std::to_string(p.y) + "," + std::to_string(p.z);
@@ -121,12 +132,7 @@ TEST(LocalPoseSteps, AncestorSpaceGoesUpEveryLevel) {
     }
     const auto& locals = Locals();
     for (std::size_t k = 0; k < locals.size(); ++k) {
-        for (std::size_t i = 0; i < chain.size(); ++i) {
-            const Local& l = locals[(k + i * 3) % locals.size()];
-            chain[i]->set_localPosition(l.position);
-            chain[i]->set_localRotation(l.rotation);
-            chain[i]->set_localScale(l.scale);
-        }
+        ApplyRound(chain, k, 3);
         for (Vector3 p : Points()) {
             Vector3 expected = p;
             for (std::size_t i = chain.size(); i-- > 0;)
@@ -170,12 +176,7 @@ TEST(LocalPoseSteps, AKeptChainWalksLikeTheWalkUp) {
         ASSERT_TRUE(lp::FindChain(from, frame, kept));
         const auto& locals = Locals();
         for (std::size_t k = 0; k < locals.size(); ++k) {
-            for (std::size_t i = 0; i < chain.size(); ++i) {
-                const Local& l = locals[(k + i * 4) % locals.size()];
-                chain[i]->set_localPosition(l.position);
-                chain[i]->set_localRotation(l.rotation);
-                chain[i]->set_localScale(l.scale);
-            }
+            ApplyRound(chain, k, 4);
             for (Vector3 p : Points()) {
                 Vector3 expected = p;
                 ASSERT_TRUE(lp::IntoAncestorSpace(from, frame, expected));
@@ -224,12 +225,7 @@ TEST(LocalPoseSteps, WorldPositionFromTheParentIsThePosesPosition) {
     const std::vector<Quaternion> rootTurns = {Quaternion::identity(), Quaternion::Euler(0, 90, 0),
                                                Quaternion::Euler(-12, 170, 33)};
     for (std::size_t k = 0; k < locals.size(); ++k) {
-        for (std::size_t i = 0; i < chain.size(); ++i) {
-            const Local& l = locals[(k + i * 2) % locals.size()];
-            chain[i]->set_localPosition(l.position);
-            chain[i]->set_localRotation(l.rotation);
-            chain[i]->set_localScale(l.scale);
-        }
+        ApplyRound(chain, k, 2);
         for (std::size_t r = 0; r < rootTurns.size(); ++r) {
             chain[0]->set_localRotation(rootTurns[r]);
             chain[0]->set_localPosition({3.0f * static_cast<float>(r), -1.5f, 0.25f});

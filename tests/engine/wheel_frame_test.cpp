@@ -14,36 +14,13 @@
 #include "engine/core/world.h"
 #include "engine/math/matrix3.h"
 #include "engine/physics/wheel_collider.h"
+#include "tests/engine/expect_bits.h"
 
 namespace engine {
 namespace {
 
-// The same bits, or NaN on both sides (which NaN a product passes on may depend on the order
-// the compiler gave its operands).
-bool Same(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) ||
-           (std::isnan(a) && std::isnan(b));
-}
-
-void ExpectSame(Vector3 a, Vector3 b, const std::string& what) {
-    EXPECT_TRUE(Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z))
-        << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
-        << ", " << b.z << ")" << (std::signbit(a.x) != std::signbit(b.x) ? " x sign" : "")
-        << (std::signbit(a.y) != std::signbit(b.y) ? " y sign" : "")
-        << (std::signbit(a.z) != std::signbit(b.z) ? " z sign" : "");
-}
-
-void ExpectSame(Quaternion a, Quaternion b, const std::string& what) {
-    EXPECT_TRUE(Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z) && Same(a.w, b.w))
-        << what << ": (" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") vs (" << b.x
-        << ", " << b.y << ", " << b.z << ", " << b.w << ")";
-}
-
-void ExpectSame(const Matrix3& a, const Matrix3& b, const std::string& what) {
-    ExpectSame(a.r0, b.r0, what + " row 0");
-    ExpectSame(a.r1, b.r1, what + " row 1");
-    ExpectSame(a.r2, b.r2, what + " row 2");
-}
+using testing::ExpectSame;
+using testing::Same;
 
 // One level of a chain, from the root down to the wheel's own object.
 struct Part {
